@@ -1,0 +1,26 @@
+#include "app/driver.h"
+
+#include "display/geometry.h"
+#include "input/field_editor.h"
+#include "platform/console.h"
+#include "sim/state.h"
+
+bool StopRequested = false;
+
+void NebulorMain() {
+  UpcaseKeys = false;
+  InitFieldEditor();
+  InstallExitHandler();
+  ShowBanner();
+  EnterParameters();
+  SetupDisplay();
+  BuildGalaxy();
+  DrawViews();
+  StopRequested = false;
+  do {
+    AdvanceStep();
+    DrawViews();
+    if (KeyPressed() && GetKey() == 27) StopRequested = true;
+  } while (!StopRequested);
+  ExitHandler();
+}

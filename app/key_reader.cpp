@@ -1,0 +1,11 @@
+#include "app/driver.h"
+#include "platform/console.h"
+
+bool UpcaseKeys = false;
+
+std::uint8_t GetKey() {
+  while (!KeyPressed()) {
+  }
+  const std::uint8_t key = ReadKey();
+  return UpcaseKeys ? UpCase(key) : key;
+}

@@ -1,0 +1,5 @@
+#include "display/geometry.h"
+
+DisplayGlobals DisplayGeometry;
+
+void MeasureScreen() {}

@@ -1,0 +1,3 @@
+#include "display/geometry.h"
+
+void DrawViews() {}

@@ -1,0 +1,3 @@
+#include "input/field_editor.h"
+
+void EnterParameters() {}

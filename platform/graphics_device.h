@@ -1,0 +1,85 @@
+// The emulated display adapter's graphics side: the modes the two drivers
+// offer, two pages of video memory in every mode, viewport, clipping and the
+// drawing primitives. Video memory holds colour numbers, one byte a pixel; in
+// the two-colour modes every non-zero colour is stored as 1 (foreground).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace platform {
+
+struct GraphicsMode {
+  std::int16_t driver;  // adapter number the mode belongs to
+  std::int16_t mode;    // mode number within the driver
+  int width;
+  int height;
+  int colours;          // 2 or 16
+  std::uint16_t xasp;
+  std::uint16_t yasp;
+};
+
+// The mode with these numbers, or nullptr when the drivers have none.
+const GraphicsMode* FindGraphicsMode(std::int16_t driver, std::int16_t mode);
+
+struct Rgb {
+  std::uint8_t r, g, b;
+  bool operator==(const Rgb&) const = default;
+};
+// Colours 0 to 15 of the standard palette of the 16-colour modes.
+extern const std::array<Rgb, 16> kStandardPalette;
+// The colour a stored pixel value shows as in a mode with that many colours.
+Rgb ShownColour(int colours, std::uint8_t value);
+
+struct Viewport {
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  bool clip = true;
+};
+
+class GraphicsDevice {
+ public:
+  static constexpr int kPages = 2;
+
+  bool IsOpen() const { return mode_ != nullptr; }
+  // Precondition for the accessors below: IsOpen().
+  const GraphicsMode& Mode() const { return *mode_; }
+  int ActivePage() const { return active_; }
+  int VisualPage() const { return visual_; }
+  std::span<const std::uint8_t> Page(int page) const { return pages_[page]; }
+  std::uint8_t Pixel(int page, int x, int y) const;
+  const Viewport& View() const { return view_; }
+  std::uint8_t Colour() const { return colour_; }
+
+  // Opens the mode: both pages black, page 0 active and shown, viewport the
+  // whole screen with clipping on, drawing colour the largest colour number.
+  void Open(const GraphicsMode& mode);
+  void Close();
+
+  void SetActivePage(int page);
+  void SetVisualPage(int page);
+  void SetViewPort(int x1, int y1, int x2, int y2, bool clip);
+  void ClearViewPort();
+  void SetColour(std::uint16_t colour);
+  // Coordinates below are relative to the viewport's upper-left corner; with
+  // clipping on, nothing is drawn outside the viewport, and never outside the
+  // screen.
+  void PutPixel(int x, int y, std::uint16_t colour);
+  void Rectangle(int x1, int y1, int x2, int y2);
+  // Outline with radius r across and r * xasp / yasp (integer) down.
+  void Circle(int x, int y, int r);
+
+ private:
+  void Plot(int x, int y, std::uint8_t value);
+  std::uint8_t Stored(std::uint16_t colour) const;
+
+  const GraphicsMode* mode_ = nullptr;
+  std::array<std::vector<std::uint8_t>, kPages> pages_;
+  int active_ = 0;
+  int visual_ = 0;
+  Viewport view_{};
+  std::uint8_t colour_ = 0;
+};
+
+}  // namespace platform

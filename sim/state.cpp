@@ -1,0 +1,7 @@
+#include "sim/state.h"
+
+StarArrays StarSet;
+Body Target;
+Body Intruder;
+GalaxyCounts GalaxyParams;
+double Softening;
