@@ -1,1 +1,274 @@
-// placeholder
+#include "platform/host/emulator.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <iostream>
+#include <utility>
+
+namespace platform::host {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string TimestampedName(const char* extension) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char name[64];
+  std::strftime(name, sizeof name, "nebulor-%Y%m%d-%H%M%S", &local);
+  return std::string(name) + extension;
+}
+
+}  // namespace
+
+Emulator::Emulator(const Options& options, std::vector<ScriptItem> script, Backend& backend)
+    : options_(options), script_(std::move(script)), backend_(backend), fps_(options.fps) {}
+
+int Emulator::Run(void (*entry)()) {
+  Machine machine(options_.adapter, *this);
+  MachineScope scope(machine);
+  machine_ = &machine;
+  if (!options_.record.empty()) {
+    recording_path_ = options_.record;
+    ToggleRecording();
+  }
+  const int exit_code = RunProgram(entry);
+  if (recorder_) ToggleRecording();
+  backend_.Finish(machine.Text());
+  machine_ = nullptr;
+  return exit_code;
+}
+
+bool Emulator::OnKeyPoll(Machine&) {
+  // A program that flips pages shows each frame itself; otherwise the frame
+  // is what the screen holds when the program looks at the keyboard.
+  if (!machine_->Graphics().IsOpen()) flipping_ = false;
+  if (!flipping_) ShowFrame();
+  backend_.WaitInput(*this, std::chrono::milliseconds(0));
+  WaitWhilePaused();
+  RunScript();
+  if (pending_wait_ > 0) {
+    --pending_wait_;
+    ++idle_polls_;
+    return false;
+  }
+  if (ScriptDone()) {
+    ReleaseTypedKeys();
+    if (!backend_.HasKeyboard() && !machine_->Keys().Available()) machine_->RequestBreak();
+  }
+  if (!machine_->Keys().Available()) ++idle_polls_;
+  return true;
+}
+
+void Emulator::OnKeyWait(Machine&) {
+  ShowFrame();
+  // A program that waits for a key takes no polls: a wait in the script is
+  // over once it waits.
+  pending_wait_ = 0;
+  while (!machine_->Keys().Available() && !machine_->BreakRequested()) {
+    RunScript();
+    pending_wait_ = 0;
+    if (machine_->Keys().Available() || machine_->BreakRequested()) return;
+    if (!ScriptDone()) continue;
+    ReleaseTypedKeys();
+    if (machine_->Keys().Available()) return;
+    if (!backend_.HasKeyboard()) {
+      machine_->RequestBreak();
+      return;
+    }
+    backend_.WaitInput(*this, std::nullopt);
+    WaitWhilePaused();
+  }
+}
+
+void Emulator::OnPageShown(Machine&) {
+  flipping_ = true;
+  ShowFrame();
+  backend_.WaitInput(*this, std::chrono::milliseconds(0));
+  WaitWhilePaused();
+}
+
+void Emulator::RunScript() {
+  while (!ScriptDone() && pending_wait_ == 0 && !machine_->Keys().Available() && !machine_->BreakRequested()) {
+    const ScriptItem& item = script_[next_item_++];
+    if (const auto* key = std::get_if<ScriptKey>(&item)) {
+      Deliver(*key);
+    } else if (const auto* wait = std::get_if<ScriptWait>(&item)) {
+      pending_wait_ = wait->polls;
+    } else if (const auto* shot = std::get_if<ScriptShot>(&item)) {
+      TakeScreenshot(shot->path);
+    } else if (const auto* text = std::get_if<ScriptText>(&item)) {
+      const std::string error = WriteTextFile(machine_->Text(), text->path);
+      if (!error.empty()) Warn(error);
+    } else {
+      machine_->RequestBreak();
+    }
+  }
+}
+
+void Emulator::Deliver(const ScriptKey& key) {
+  if (idle_polls_ > 0) typed_ += "<wait " + std::to_string(idle_polls_) + ">";
+  idle_polls_ = 0;
+  typed_ += KeyScriptName(key);
+  if (key.code == 0)
+    machine_->Keys().PushExtended(key.scan);
+  else
+    machine_->Keys().PushChar(key.code);
+}
+
+void Emulator::ReleaseTypedKeys() {
+  while (!typed_ahead_.empty()) {
+    Deliver(typed_ahead_.front());
+    typed_ahead_.pop_front();
+  }
+}
+
+void Emulator::Key(std::uint8_t code) {
+  typed_ahead_.push_back({code, 0});
+  if (ScriptDone()) ReleaseTypedKeys();
+}
+
+void Emulator::ExtendedKey(std::uint8_t scan) {
+  typed_ahead_.push_back({0, scan});
+  if (ScriptDone()) ReleaseTypedKeys();
+}
+
+void Emulator::UserBreak() { machine_->RequestBreak(); }
+
+void Emulator::Command(HostCommand command) {
+  switch (command) {
+    case HostCommand::kScreenshot:
+      TakeScreenshot(TimestampedName(".png"));
+      break;
+    case HostCommand::kToggleRecording:
+      if (!recorder_) recording_path_ = TimestampedName(".gif");
+      ToggleRecording();
+      break;
+    case HostCommand::kTogglePause:
+      paused_ = !paused_;
+      break;
+    case HostCommand::kHalveFps:
+      fps_ = std::max(1, fps_ / 2);
+      break;
+    case HostCommand::kDoubleFps:
+      fps_ = std::min(960, std::max(1, fps_) * 2);
+      break;
+    case HostCommand::kToggleFullscreen:
+      break;  // the backend handles its own window
+  }
+  backend_.Present(machine_->Shown(), Status());
+}
+
+void Emulator::ShowFrame() {
+  if (backend_.Paced() && fps_ > 0) {
+    for (auto now = Clock::now(); now < next_frame_ && !machine_->BreakRequested(); now = Clock::now())
+      backend_.WaitInput(*this, std::chrono::duration_cast<std::chrono::milliseconds>(next_frame_ - now) +
+                                    std::chrono::milliseconds(1));
+    next_frame_ = std::max(next_frame_, Clock::now() - std::chrono::milliseconds(100)) +
+                  std::chrono::microseconds(1000000 / fps_);
+  }
+  const ShownScreen shown = machine_->Shown();
+  backend_.Present(shown, Status());
+  if (recorder_) {
+    IndexedImage frame;
+    std::string error;
+    if (ShownPicture(shown, frame, error))
+      recorder_->AddFrame(frame);
+  }
+}
+
+void Emulator::WaitWhilePaused() {
+  while (paused_ && !machine_->BreakRequested()) backend_.WaitInput(*this, std::nullopt);
+}
+
+void Emulator::TakeScreenshot(const std::string& path) {
+  IndexedImage image;
+  std::string error;
+  if (ShownPicture(machine_->Shown(), image, error)) error = WritePng(image, path, {ReproducingOptions(), TypedScript()});
+  if (error.empty() && backend_.HasKeyboard()) std::cerr << "nebulor: screenshot saved to " << path << "\n";
+  if (!error.empty()) Warn(error);
+}
+
+void Emulator::ToggleRecording() {
+  if (recorder_) {
+    const std::string error = recorder_->Close({ReproducingOptions(), TypedScript()});
+    recorder_.reset();
+    if (!error.empty())
+      Warn(error);
+    else if (backend_.HasKeyboard())
+      std::cerr << "nebulor: recording saved to " << recording_path_ << "\n";
+    return;
+  }
+  std::string error;
+  recorder_ = OpenGifRecorder(recording_path_, fps_ > 0 ? fps_ : 60, error);
+  if (!recorder_) Warn(error);
+}
+
+void Emulator::Warn(const std::string& message) const { std::cerr << "nebulor: " << message << "\n"; }
+
+HostStatus Emulator::Status() const { return {paused_, recorder_ != nullptr, fps_}; }
+
+std::string Emulator::TypedScript() const {
+  std::string script = typed_;
+  if (idle_polls_ > 0) script += "<wait " + std::to_string(idle_polls_) + ">";
+  return script;
+}
+
+std::string Emulator::ReproducingOptions() const {
+  return std::string("--video=headless --adapter=") + AdapterName(options_.adapter);
+}
+
+int RunHost(int argc, const char* const* argv, void (*entry)()) {
+  const ParseOutcome parsed = ParseOptions(argc, argv);
+  if (!parsed.options) {
+    (parsed.exit_code == 0 ? std::cout : std::cerr) << parsed.message << (parsed.message.ends_with('\n') ? "" : "\n");
+    return parsed.exit_code;
+  }
+  const Options& options = *parsed.options;
+  ScriptParse script = ParseKeyScript(options.keys);
+  if (!script.error.empty()) {
+    std::cerr << "nebulor: " << script.error << "\n";
+    return 2;
+  }
+
+  std::unique_ptr<Backend> backend;
+  std::string error;
+  switch (options.video) {
+    case Video::kHeadless:
+      backend = MakeHeadlessBackend();
+      break;
+    case Video::kWindow:
+      backend = MakeWindowBackend(options, error);
+      break;
+    case Video::kTerminal:
+      backend = MakeTerminalBackend(options, error);
+      break;
+    case Video::kAuto: {
+      std::string window_error;
+      backend = MakeWindowBackend(options, window_error);
+      if (backend) break;
+      std::string terminal_error = "standard input and output are not a terminal";
+      if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) backend = MakeTerminalBackend(options, terminal_error);
+      if (backend) {
+        std::cerr << "nebulor: no window (" << window_error << "); using the terminal\n";
+        break;
+      }
+      std::cerr << "nebulor: no window (" << window_error << ") and no terminal (" << terminal_error
+                << "); running headless\n";
+      backend = MakeHeadlessBackend();
+      break;
+    }
+  }
+  if (!backend) {
+    std::cerr << "nebulor: " << error << "\n";
+    return 2;
+  }
+  Emulator emulator(options, std::move(script.items), *backend);
+  return emulator.Run(entry);
+}
+
+}  // namespace platform::host

@@ -1,17 +1,4 @@
 #include "app/driver.h"
-#include "platform/machine.h"
+#include "platform/host/emulator.h"
 
-namespace {
-struct NullHost : platform::MachineHost {
-  bool OnKeyPoll(platform::Machine&) override { return true; }
-  void OnKeyWait(platform::Machine& m) override { m.RequestBreak(); }
-  void OnPageShown(platform::Machine&) override {}
-};
-}  // namespace
-
-int main() {
-  NullHost host;
-  platform::Machine machine(platform::Adapter::kVga, host);
-  platform::MachineScope scope(machine);
-  return platform::RunProgram(NebulorMain);
-}
+int main(int argc, char** argv) { return platform::host::RunHost(argc, argv, NebulorMain); }

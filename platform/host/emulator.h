@@ -1,0 +1,77 @@
+// The emulator: runs the program on an emulated PC, types the key script,
+// paces and shows frames through a backend, and takes pictures.
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host/backend.h"
+#include "platform/host/key_script.h"
+#include "platform/host/options.h"
+#include "platform/host/picture.h"
+#include "platform/host/recorder.h"
+#include "platform/machine.h"
+
+namespace platform::host {
+
+class Emulator final : public MachineHost, private InputSink {
+ public:
+  Emulator(const Options& options, std::vector<ScriptItem> script, Backend& backend);
+  // Runs entry on a new machine until it ends; gives its exit code.
+  int Run(void (*entry)());
+
+  // The key script that reproduces what has been typed so far, up to now.
+  std::string TypedScript() const;
+  // The options that, with TypedScript, reproduce the run on the headless host.
+  std::string ReproducingOptions() const;
+
+ private:
+  bool OnKeyPoll(Machine& machine) override;
+  void OnKeyWait(Machine& machine) override;
+  void OnPageShown(Machine& machine) override;
+
+  void Key(std::uint8_t code) override;
+  void ExtendedKey(std::uint8_t scan) override;
+  void UserBreak() override;
+  void Command(HostCommand command) override;
+
+  // Runs script items while the program has taken every key delivered.
+  void RunScript();
+  bool ScriptDone() const { return next_item_ >= script_.size(); }
+  void Deliver(const ScriptKey& key);
+  void ReleaseTypedKeys();
+  void ShowFrame();
+  void WaitWhilePaused();
+  void TakeScreenshot(const std::string& path);
+  void ToggleRecording();
+  void Warn(const std::string& message) const;
+  HostStatus Status() const;
+
+  Options options_;
+  std::vector<ScriptItem> script_;
+  Backend& backend_;
+  Machine* machine_ = nullptr;
+
+  std::size_t next_item_ = 0;
+  int pending_wait_ = 0;
+  std::deque<ScriptKey> typed_ahead_;  // real keys that arrive while the script types
+
+  std::string typed_;      // the script typed so far
+  int idle_polls_ = 0;     // polls answered no since the last key
+
+  int fps_ = 60;
+  bool flipping_ = false;  // the program shows its frames with SetVisualPage
+  bool paused_ = false;
+  std::chrono::steady_clock::time_point next_frame_{};
+  std::unique_ptr<GifRecorder> recorder_;
+  std::string recording_path_;
+};
+
+// Parses the command line, picks a backend and runs the program; gives the
+// process exit code.
+int RunHost(int argc, const char* const* argv, void (*entry)());
+
+}  // namespace platform::host

@@ -1,0 +1,48 @@
+// Key scripts: keys to type and directives to run, in order, such as
+// "abc<Enter*9><wait 300><shot f.png><Esc>".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace platform::host {
+
+// One key as the keyboard delivers it: a character code, or an extended key
+// (code 0 followed by its scan code).
+struct ScriptKey {
+  std::uint8_t code = 0;
+  std::uint8_t scan = 0;  // meaningful when code is 0
+  bool operator==(const ScriptKey&) const = default;
+};
+struct ScriptWait {
+  int polls = 0;
+  bool operator==(const ScriptWait&) const = default;
+};
+struct ScriptShot {
+  std::string path;
+  bool operator==(const ScriptShot&) const = default;
+};
+struct ScriptText {
+  std::string path;
+  bool operator==(const ScriptText&) const = default;
+};
+struct ScriptBreak {
+  bool operator==(const ScriptBreak&) const = default;
+};
+
+using ScriptItem = std::variant<ScriptKey, ScriptWait, ScriptShot, ScriptText, ScriptBreak>;
+
+struct ScriptParse {
+  std::vector<ScriptItem> items;  // a repeated key appears once per repeat
+  std::string error;              // empty when the script is well formed
+};
+
+ScriptParse ParseKeyScript(std::string_view script);
+
+// The script text that types this key (the inverse of parsing one key).
+std::string KeyScriptName(const ScriptKey& key);
+
+}  // namespace platform::host

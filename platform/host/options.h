@@ -1,0 +1,40 @@
+// The host's settings, read from the command line as an emulator reads the
+// settings of the machine it emulates. The program itself never sees them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace platform::host {
+
+enum class Video { kAuto, kWindow, kTerminal, kHeadless };
+
+struct Options {
+  Video video = Video::kAuto;
+  Adapter adapter = Adapter::kVga;
+  std::string keys;         // key script text (after reading --keys=@FILE)
+  int scale = 2;            // window: first size as a multiple of 640x480
+  bool fullscreen = false;
+  int fps = 60;             // frames a second; 0: unpaced
+  std::string record;       // animated GIF of every shown frame, when set
+  std::vector<std::string> given;  // the options as given, for picture metadata
+};
+
+struct ParseOutcome {
+  std::optional<Options> options;  // set when the program is to run
+  std::string message;             // usage error, or --help / --version text
+  int exit_code = 0;               // when options is empty
+};
+
+ParseOutcome ParseOptions(int argc, const char* const* argv);
+
+// The text of --help.
+std::string UsageText();
+
+// The option text of an adapter (as --adapter takes it).
+const char* AdapterName(Adapter adapter);
+
+}  // namespace platform::host
