@@ -57,8 +57,18 @@ class GraphicsDevice {
   void Open(const GraphicsMode& mode);
   void Close();
 
+  // The graphics library's own state, kept with the machine it runs on so
+  // that every machine starts with no driver registered.
+  struct Library {
+    unsigned registered_drivers = 0;  // one bit per driver in the program
+    std::int16_t result = 0;          // what GraphResult reports next
+  };
+  Library& Lib() { return library_; }
+
   void SetActivePage(int page);
   void SetVisualPage(int page);
+  // A viewport not wholly on the screen, or with its corners swapped, is
+  // refused and the current one kept.
   void SetViewPort(int x1, int y1, int x2, int y2, bool clip);
   void ClearViewPort();
   void SetColour(std::uint16_t colour);
@@ -71,7 +81,9 @@ class GraphicsDevice {
   void Circle(int x, int y, int r);
 
  private:
-  void Plot(int x, int y, std::uint8_t value);
+  // Fills the box between two corners given relative to the viewport, clipped
+  // to what may be drawn on.
+  void Fill(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, std::uint8_t value);
   std::uint8_t Stored(std::uint16_t colour) const;
 
   const GraphicsMode* mode_ = nullptr;
@@ -80,6 +92,7 @@ class GraphicsDevice {
   int visual_ = 0;
   Viewport view_{};
   std::uint8_t colour_ = 0;
+  Library library_{};
 };
 
 }  // namespace platform
