@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "platform/host/key_script.h"
+
+using namespace platform::host;
+
+namespace {
+
+ScriptKey Char(int code) { return {static_cast<std::uint8_t>(code), 0}; }
+ScriptKey Ext(int scan) { return {0, static_cast<std::uint8_t>(scan)}; }
+
+std::vector<ScriptItem> Items(std::string_view script) {
+  const ScriptParse parse = ParseKeyScript(script);
+  EXPECT_EQ(parse.error, "") << script;
+  return parse.items;
+}
+
+}  // namespace
+
+TEST(KeyScript, EveryKeyName) {
+  const struct {
+    const char* script;
+    ScriptKey key;
+  } cases[] = {
+      {"<Enter>", Char(13)},  {"<Esc>", Char(27)},     {"<Tab>", Char(9)},        {"<S-Tab>", Ext(15)},
+      {"<BS>", Char(8)},      {"<Left>", Ext(75)},     {"<Right>", Ext(77)},      {"<Up>", Ext(72)},
+      {"<Down>", Ext(80)},    {"<Home>", Ext(71)},     {"<End>", Ext(79)},        {"<PgUp>", Ext(73)},
+      {"<PgDn>", Ext(81)},    {"<Ins>", Ext(82)},      {"<Del>", Ext(83)},        {"<C-Left>", Ext(115)},
+      {"<C-Right>", Ext(116)}, {"<C-a>", Char(1)},     {"<C-c>", Char(3)},        {"<C-z>", Char(26)},
+      {"<F1>", Ext(59)},      {"<F10>", Ext(68)},      {"<F11>", Ext(133)},       {"<F12>", Ext(134)},
+      {"<Space>", Char(32)},  {"<lt>", Char('<')},     {"a", Char('a')},          {">", Char('>')},
+      {"é", Char(0x82)},      {"░", Char(0xB0)},
+  };
+  for (const auto& c : cases) {
+    const auto items = Items(c.script);
+    ASSERT_EQ(items.size(), 1u) << c.script;
+    EXPECT_EQ(std::get<ScriptKey>(items[0]), c.key) << c.script;
+  }
+}
+
+TEST(KeyScript, RepeatsDirectivesAndLineBreaks) {
+  const auto items = Items("1<Enter*3>\n<wait 300><shot f.png><text t.txt><break><Up*2>");
+  const std::vector<ScriptItem> expected = {Char('1'),    Char(13),           Char(13),           Char(13),
+                                            ScriptWait{300}, ScriptShot{"f.png"}, ScriptText{"t.txt"}, ScriptBreak{},
+                                            Ext(72),      Ext(72)};
+  EXPECT_EQ(items, expected);
+  EXPECT_TRUE(Items("<Enter*0>").empty());
+  EXPECT_TRUE(Items("").empty());
+}
+
+TEST(KeyScript, MalformedScriptsNameThePositionOfTheFault) {
+  const struct {
+    const char* script;
+    const char* error_start;
+  } cases[] = {
+      {"ab<Foo>", "key script, position 3: unknown key <Foo>"},
+      {"<Enter", "key script, position 1: '<' without a closing '>'"},
+      {"x<Enter*>", "key script, position 2:"},
+      {"<Enter*-1>", "key script, position 1:"},
+      {"<wait>", "key script, position 1: unknown key <wait>"},
+      {"<wait x>", "key script, position 1: <wait N> needs"},
+      {"<wait -5>", "key script, position 1: <wait N> needs"},
+      {"<shot >", "key script, position 1: <shot FILE> needs"},
+      {"<jump 3>", "key script, position 1: unknown directive"},
+      {"<C-1>", "key script, position 1: unknown key"},
+      {"ab€", "key script, position 3: a character the PC keyboard cannot type"},
+      {"a\xff", "key script, position 2: not UTF-8"},
+  };
+  for (const auto& c : cases) {
+    const ScriptParse parse = ParseKeyScript(c.script);
+    EXPECT_EQ(parse.error.rfind(c.error_start, 0), 0u) << c.script << " gave: " << parse.error;
+    EXPECT_TRUE(parse.items.empty()) << c.script;
+  }
+}
+
+TEST(KeyScript, NamesParseBackToTheSameKey) {
+  for (int code = 1; code < 256; ++code) {
+    const ScriptKey key = Char(code);
+    const auto items = Items(KeyScriptName(key));
+    ASSERT_EQ(items.size(), 1u) << code;
+    EXPECT_EQ(std::get<ScriptKey>(items[0]), key) << code << " named " << KeyScriptName(key);
+  }
+  for (int scan : {15, 59, 68, 71, 72, 73, 75, 77, 79, 80, 81, 82, 83, 115, 116, 133, 134}) {
+    const auto items = Items(KeyScriptName(Ext(scan)));
+    ASSERT_EQ(items.size(), 1u) << scan;
+    EXPECT_EQ(std::get<ScriptKey>(items[0]), Ext(scan));
+  }
+}
