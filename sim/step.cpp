@@ -19,7 +19,7 @@ struct Pull {
 
 Pull PullOf(const Body& body) { return Pull{body.X, body.Y, body.Z, body.Mass}; }
 
-inline void KickDriftStar(int k, const Pull& t, const Pull& p, double eps) {
+void KickDriftStar(int k, const Pull& t, const Pull& p, double eps) {
   const double x = StarSet.X[k];
   const double y = StarSet.Y[k];
   const double z = StarSet.Z[k];
@@ -62,20 +62,20 @@ __attribute__((target("avx2"))) inline __m256d Accel(__m256d s, __m256d t, __m25
 
 __attribute__((target("avx2"))) void KickDriftFour(int k, const WidePull& t, const WidePull& p,
                                                    __m256d eps) {
-  const __m256d x = _mm256_load_pd(&StarSet.X[k]);
-  const __m256d y = _mm256_load_pd(&StarSet.Y[k]);
-  const __m256d z = _mm256_load_pd(&StarSet.Z[k]);
+  const __m256d x = _mm256_loadu_pd(&StarSet.X[k]);
+  const __m256d y = _mm256_loadu_pd(&StarSet.Y[k]);
+  const __m256d z = _mm256_loadu_pd(&StarSet.Z[k]);
   const __m256d fT = Factor(x, y, z, t, eps);
   const __m256d fI = Factor(x, y, z, p, eps);
-  const __m256d vx = _mm256_add_pd(_mm256_load_pd(&StarSet.VX[k]), Accel(x, t.X, fT, p.X, fI));
-  const __m256d vy = _mm256_add_pd(_mm256_load_pd(&StarSet.VY[k]), Accel(y, t.Y, fT, p.Y, fI));
-  const __m256d vz = _mm256_add_pd(_mm256_load_pd(&StarSet.VZ[k]), Accel(z, t.Z, fT, p.Z, fI));
-  _mm256_store_pd(&StarSet.VX[k], vx);
-  _mm256_store_pd(&StarSet.VY[k], vy);
-  _mm256_store_pd(&StarSet.VZ[k], vz);
-  _mm256_store_pd(&StarSet.X[k], _mm256_add_pd(x, vx));
-  _mm256_store_pd(&StarSet.Y[k], _mm256_add_pd(y, vy));
-  _mm256_store_pd(&StarSet.Z[k], _mm256_add_pd(z, vz));
+  const __m256d vx = _mm256_add_pd(_mm256_loadu_pd(&StarSet.VX[k]), Accel(x, t.X, fT, p.X, fI));
+  const __m256d vy = _mm256_add_pd(_mm256_loadu_pd(&StarSet.VY[k]), Accel(y, t.Y, fT, p.Y, fI));
+  const __m256d vz = _mm256_add_pd(_mm256_loadu_pd(&StarSet.VZ[k]), Accel(z, t.Z, fT, p.Z, fI));
+  _mm256_storeu_pd(&StarSet.VX[k], vx);
+  _mm256_storeu_pd(&StarSet.VY[k], vy);
+  _mm256_storeu_pd(&StarSet.VZ[k], vz);
+  _mm256_storeu_pd(&StarSet.X[k], _mm256_add_pd(x, vx));
+  _mm256_storeu_pd(&StarSet.Y[k], _mm256_add_pd(y, vy));
+  _mm256_storeu_pd(&StarSet.Z[k], _mm256_add_pd(z, vz));
 }
 
 __attribute__((target("avx2"))) WidePull Broadcast(const Pull& m) {
@@ -83,9 +83,9 @@ __attribute__((target("avx2"))) WidePull Broadcast(const Pull& m) {
                   _mm256_set1_pd(m.Mass)};
 }
 
-// Index 0 of each aligned array is unused, so groups of four start at
-// multiples of 4; stars before the first group and after the last one take
-// the scalar path, which gives the same bits.
+// Groups of four start at the first star, so they sit off the arrays' 32-byte
+// boundaries; unaligned access measured no slower than peeling stars to reach
+// them. Stars after the last whole group take the scalar path: same bits.
 constexpr int kWide = 4;
 
 }  // namespace
@@ -98,16 +98,12 @@ void KickDriftStars(int first, int last) {
 }
 
 __attribute__((target("avx2"))) void KickDriftStarsWide(int first, int last) {
-  const Pull t = PullOf(Target);
-  const Pull p = PullOf(Intruder);
-  const double eps = Softening;
-  const WidePull wt = Broadcast(t);
-  const WidePull wp = Broadcast(p);
-  const __m256d weps = _mm256_set1_pd(eps);
+  const WidePull wt = Broadcast(PullOf(Target));
+  const WidePull wp = Broadcast(PullOf(Intruder));
+  const __m256d weps = _mm256_set1_pd(Softening);
   int k = first;
-  for (; k <= last && k % kWide != 0; ++k) KickDriftStar(k, t, p, eps);
   for (; k + kWide - 1 <= last; k += kWide) KickDriftFour(k, wt, wp, weps);
-  for (; k <= last; ++k) KickDriftStar(k, t, p, eps);
+  KickDriftStars(k, last);
 }
 
 bool WideStarsSupported() { return __builtin_cpu_supports("avx2"); }
