@@ -55,9 +55,12 @@ __attribute__((target("avx2"))) inline __m256d Factor(__m256d x, __m256d y, __m2
   return _mm256_div_pd(m.Mass, _mm256_mul_pd(_mm256_sqrt_pd(d2), d2));
 }
 
+// One axis of the acceleration of four stars at s, each difference taken as
+// mass minus star: (t - s) * fT + (p - s) * fI.
 __attribute__((target("avx2"))) inline __m256d Accel(__m256d s, __m256d t, __m256d fT, __m256d p,
                                                      __m256d fI) {
-  return _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(t, s), fT), _mm256_mul_pd(_mm256_sub_pd(p, s), fI));
+  return _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(t, s), fT),
+                       _mm256_mul_pd(_mm256_sub_pd(p, s), fI));
 }
 
 __attribute__((target("avx2"))) void KickDriftFour(int k, const WidePull& t, const WidePull& p,
