@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/e2e/run_nebulor.h"
+
+using e2e::Lines;
+using e2e::RunNebulor;
+
+namespace {
+
+const char* const kDialog[] = {
+    "(Number of spokes * stars/spoke must be less than 1500.)",
+    "Input the # of spokes in the TARGET galaxy:   10",
+    "Input the # of stars/spoke in the TARGET galaxy:   10",
+    "Input mass fraction of INTRUDER in units of the TARGET galaxy mass  1.00",
+    "The TARGET galaxy is located at 0,0,0.",
+    "Input the initial X,Y,Z coordinates of the INTRUDER galaxy:",
+    "X=   0.00",
+    "Y=   0.00",
+    "Z=   0.00",
+    "The TARGET galaxy is initially at rest.",
+    "Input the initial X,Y,Z velocities of the INTRUDER galaxy:",
+    "VX=   0.00",
+    "VY=   0.00",
+    "VZ=   0.00",
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+TEST(Headless, UnsupportedAdaptersAreRefusedAfterTheDialogWithExitZero) {
+  for (const char* adapter : {"none", "ega-mono", "hercules", "pc3270"}) {
+    const auto run = RunNebulor({"--video=headless", std::string("--adapter=") + adapter, "--keys=<Enter*9>"});
+    EXPECT_EQ(run.exit_code, 0) << adapter;
+    const auto lines = Lines(run.out);
+    ASSERT_GE(lines.size(), 2u) << adapter;
+    EXPECT_EQ(lines[lines.size() - 2], "") << adapter;
+    EXPECT_EQ(lines.back(), "Sorry.  Program requires either CGA, EGA, or VGA.") << adapter;
+  }
+}
+
+TEST(Headless, WithoutKeysTheProgramEndsAtOnceThroughItsExitPath) {
+  const auto run = RunNebulor({"--video=headless"});
+  EXPECT_EQ(run.exit_code, 0);
+  const auto lines = Lines(run.out);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "Nebulor 1.1");
+}
+
+TEST(Headless, EscInTheAnimationLeavesACleanTextScreen) {
+  const auto run = RunNebulor({"--video=headless", "--keys=<Enter*9><wait 5><Esc>"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out, "");
+}
+
+TEST(Headless, UsageErrorsAndMalformedScriptsExitTwoBeforeTheProgramStarts) {
+  for (const char* bad : {"--keys=<Enter*9><Bogus>", "--adapter=tandy", "--video=braille"}) {
+    const auto run = RunNebulor({"--video=headless", bad});
+    EXPECT_EQ(run.exit_code, 2) << bad;
+    EXPECT_EQ(run.out, "") << bad;
+    EXPECT_EQ(Lines(run.err).size(), 1u) << bad << ": " << run.err;
+  }
+  const auto run = RunNebulor({"--video=headless", "--keys=12<Bogus>"});
+  EXPECT_NE(run.err.find("position 3"), std::string::npos) << run.err;
+}
+
+TEST(Headless, DefaultDialogScreen) {
+  const std::string path = e2e::TempPath("dialog.txt");
+  const auto run = RunNebulor({"--video=headless", "--keys=<Enter*9><text " + path + "><Esc>"});
+  EXPECT_EQ(run.exit_code, 0);
+  const auto lines = Lines(Slurp(path));
+  ASSERT_EQ(lines.size(), 25u);
+  EXPECT_EQ(lines[1], "Nebulor 1.1");
+  for (int i = 0; i < 14; ++i) EXPECT_EQ(lines[10 + i], kDialog[i]) << "row " << 11 + i;
+  EXPECT_EQ(lines[24], "");
+}
