@@ -7,7 +7,7 @@
 inline constexpr int MaxStars = 1500;
 
 // Six parallel arrays indexed from 1 to MaxStars (index 0 is never used).
-// Aligned so that wide loops can load four reals at a time.
+// Aligned to cache lines; the wide star loop loads four reals at a time.
 struct StarArrays {
   alignas(64) double X[MaxStars + 1];
   alignas(64) double Y[MaxStars + 1];
