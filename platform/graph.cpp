@@ -27,8 +27,8 @@ constexpr const GraphDriver* kDrivers[] = {&CgaDriver, &EgaVgaDriver};
 
 platform::GraphicsDevice& Device() { return platform::CurrentMachine().Graphics(); }
 
-// What drawing needs: an open mode. Without one the library ends the program
-// as its error handling always has, with a line on the text screen.
+// Drawing needs an open mode. Without one the library writes its error line
+// on the text screen and ends the program; the exit chain then runs.
 platform::GraphicsDevice& OpenDevice() {
   platform::GraphicsDevice& device = Device();
   if (!device.IsOpen()) {
