@@ -1,0 +1,34 @@
+#include "platform/host/terminal_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::host {
+
+std::optional<CellRect> FitPicture(int columns, int rows, double cell_aspect) {
+  if (columns <= 0 || rows <= 0 || !(cell_aspect > 0)) return std::nullopt;
+  // Width over height on the glass: columns / (rows * cell_aspect) = 4 / 3.
+  // The small slack keeps an exact fit from being lost to rounding.
+  const int fit_rows = std::min(rows, static_cast<int>(std::floor(columns * 3.0 / (4.0 * cell_aspect) + 1e-9)));
+  if (fit_rows < kMinPictureRows) return std::nullopt;
+  const int fit_columns = std::min(columns, static_cast<int>(std::lround(fit_rows * cell_aspect * 4.0 / 3.0)));
+  return CellRect{(columns - fit_columns) / 2, (rows - fit_rows) / 2, fit_columns, fit_rows};
+}
+
+std::string TerminalSizeProblem(int columns, int rows, double cell_aspect) {
+  if (columns >= kTextColumns && FitPicture(columns, rows, cell_aspect)) return {};
+  const int needed_columns =
+      std::max(kTextColumns, static_cast<int>(std::ceil(kMinPictureRows * cell_aspect * 4.0 / 3.0 - 1e-9)));
+  return "the terminal is " + std::to_string(columns) + "x" + std::to_string(rows) + "; Nebulor needs at least " +
+         std::to_string(needed_columns) + " columns and " + std::to_string(kMinPictureRows) + " rows";
+}
+
+int TextWindowTop(int cursor_row, int terminal_rows) {
+  if (terminal_rows >= kTextRows) return 1;
+  const int top = cursor_row - (terminal_rows - 1) / 2;
+  return std::clamp(top, 1, kTextRows - std::max(terminal_rows, 1) + 1);
+}
+
+int CursorStyle(CursorShape shape) { return shape.first_line <= 4 ? 1 : 3; }
+
+}  // namespace platform::host
