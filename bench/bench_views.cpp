@@ -1,6 +1,9 @@
 // Redrawing both views per star, alone and as one whole animation pass.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <vector>
+
 #include "bench/bench_support.h"
 #include "platform/machine.h"
 
@@ -43,7 +46,39 @@ void BM_WholePass(benchmark::State& state) {
   bench::SetPerStar(state);
 }
 
+// The bound a frame is measured against: the raw memory work of one frame
+// on two plain pages, clearing both viewports row by row and writing the
+// star pixels that DrawViews drew, with no rounding, clipping or calls.
+void BM_ClearAndPlotBound(benchmark::State& state) {
+  const OpenDisplay display(state.range(0));
+  DrawViews();
+  const platform::GraphicsDevice& device = display.machine.Graphics();
+  const int width = device.Mode().width, height = device.Mode().height;
+  std::vector<int> lit;
+  for (int i = 0; i < width * height; ++i)
+    if (device.Page(device.ActivePage())[static_cast<std::size_t>(i)] == 14 ||
+        device.Page(device.ActivePage())[static_cast<std::size_t>(i)] == 11)
+      lit.push_back(i);
+  std::vector<std::uint8_t> pages[2] = {std::vector<std::uint8_t>(device.Page(0).size()),
+                                        std::vector<std::uint8_t>(device.Page(1).size())};
+  const int half = width / 2;
+  int page = 0;
+  for (auto _ : state) {
+    page = 1 - page;
+    std::uint8_t* memory = pages[page].data();
+    for (int y = 1; y < height - 1; ++y) {
+      std::memset(memory + y * width + 1, 0, static_cast<std::size_t>(half - 1));
+      std::memset(memory + y * width + half + 1, 0, static_cast<std::size_t>(width - half - 2));
+    }
+    for (const int i : lit) memory[i] = 14;
+    benchmark::DoNotOptimize(memory);
+    benchmark::ClobberMemory();
+  }
+  bench::SetPerStar(state);
+}
+
 BENCHMARK(BM_DrawViews)->Arg(100)->Arg(1500);
+BENCHMARK(BM_ClearAndPlotBound)->Arg(100)->Arg(1500);
 BENCHMARK(BM_WholePass)->Arg(100)->Arg(1500);
 
 }  // namespace

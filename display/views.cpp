@@ -41,10 +41,16 @@ struct BodyOffset {
 // 16-bit screen coordinate. The range is checked in double, so a far or
 // non-finite value never reaches an integer conversion and never wraps into
 // a view.
+//
+// Exactly std::round, done inline because it runs for every star several
+// times a frame: inside the range, truncation and the fraction v - t are
+// exact, so comparing the fraction with one half decides the rounding.
 ScreenInt ToScreen(double v) {
-  const double r = std::round(v);
-  if (!(r >= INT16_MIN && r <= INT16_MAX)) return std::nullopt;
-  return static_cast<std::int16_t>(r);
+  if (!(v > INT16_MIN - 0.5 && v < INT16_MAX + 0.5)) return std::nullopt;
+  const auto t = static_cast<std::int32_t>(v);
+  const double fraction = v - t;
+  // Without branches: the fractions of star positions are unpredictable.
+  return static_cast<std::int16_t>(t + (fraction >= 0.5) - (fraction <= -0.5));
 }
 
 // A pair whose masses cancel has no centre of mass; the views then follow
@@ -101,9 +107,12 @@ void DrawStars(int n, const std::int16_t* row_offsets, std::uint8_t row_fits,
   const std::uint8_t needed = kFitsX | row_fits;
   for (int k = 1; k <= n; ++k) {
     if ((Fits[k] & needed) != needed) continue;
-    const ScreenInt column = ToScreen(g.ViewCenterX + std::round(OffsetX[k] * g.AspectFactor));
-    const ScreenInt row = ToScreen(row_offsets[k] + g.ViewCenterY);
-    if (column && row) PutPixel(*column, *row, colour);
+    const ScreenInt scaled = ToScreen(OffsetX[k] * g.AspectFactor);
+    if (!scaled) continue;
+    const int column = g.ViewCenterX + *scaled;
+    const int row = row_offsets[k] + g.ViewCenterY;
+    if (column < INT16_MIN || column > INT16_MAX || row < INT16_MIN || row > INT16_MAX) continue;
+    PutPixel(static_cast<std::int16_t>(column), static_cast<std::int16_t>(row), colour);
   }
 }
 

@@ -87,7 +87,16 @@ void GraphicsDevice::ClearViewPort() { Fill(0, 0, view_.x2 - view_.x1, view_.y2 
 
 void GraphicsDevice::SetColour(std::uint16_t colour) { colour_ = Stored(colour); }
 
-void GraphicsDevice::PutPixel(int x, int y, std::uint16_t colour) { Fill(x, y, x, y, Stored(colour)); }
+// A pixel at a time is the hot path of every frame, so it skips the box
+// arithmetic of Fill.
+void GraphicsDevice::PutPixel(int x, int y, std::uint16_t colour) {
+  if (!IsOpen()) return;
+  const Bounds reach = Reach();
+  const std::int64_t ax = std::int64_t{x} + view_.x1;
+  const std::int64_t ay = std::int64_t{y} + view_.y1;
+  if (ax < reach.left || ax > reach.right || ay < reach.top || ay > reach.bottom) return;
+  pages_[active_][static_cast<std::size_t>(ay * mode_->width + ax)] = Stored(colour);
+}
 
 void GraphicsDevice::Rectangle(int x1, int y1, int x2, int y2) {
   Fill(x1, y1, x2, y1, colour_);
@@ -159,21 +168,23 @@ void GraphicsDevice::Fill(std::int64_t x1, std::int64_t y1, std::int64_t x2, std
                           std::uint8_t value) {
   if (!IsOpen()) return;
   const int width = mode_->width;
-  // The viewport lies on the screen, so clipping to it keeps to the screen.
-  const std::int64_t left = view_.clip ? view_.x1 : 0;
-  const std::int64_t top = view_.clip ? view_.y1 : 0;
-  const std::int64_t right = view_.clip ? view_.x2 : width - 1;
-  const std::int64_t bottom = view_.clip ? view_.y2 : mode_->height - 1;
-  const std::int64_t ax1 = std::max(std::min(x1, x2) + view_.x1, left);
-  const std::int64_t ax2 = std::min(std::max(x1, x2) + view_.x1, right);
-  const std::int64_t ay1 = std::max(std::min(y1, y2) + view_.y1, top);
-  const std::int64_t ay2 = std::min(std::max(y1, y2) + view_.y1, bottom);
+  const Bounds reach = Reach();
+  const std::int64_t ax1 = std::max(std::min(x1, x2) + view_.x1, reach.left);
+  const std::int64_t ax2 = std::min(std::max(x1, x2) + view_.x1, reach.right);
+  const std::int64_t ay1 = std::max(std::min(y1, y2) + view_.y1, reach.top);
+  const std::int64_t ay2 = std::min(std::max(y1, y2) + view_.y1, reach.bottom);
   if (ax1 > ax2 || ay1 > ay2) return;
   auto& page = pages_[active_];
   for (std::int64_t row = ay1; row <= ay2; ++row) {
     const auto start = page.begin() + row * width;
     std::fill(start + ax1, start + ax2 + 1, value);
   }
+}
+
+// The viewport lies on the screen, so clipping to it keeps to the screen.
+GraphicsDevice::Bounds GraphicsDevice::Reach() const {
+  if (view_.clip) return {view_.x1, view_.y1, view_.x2, view_.y2};
+  return {0, 0, mode_->width - 1, mode_->height - 1};
 }
 
 }  // namespace platform

@@ -84,6 +84,12 @@ class GraphicsDevice {
   // Fills the box between two corners given relative to the viewport, clipped
   // to what may be drawn on.
   void Fill(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, std::uint8_t value);
+  // The screen box drawing may reach: the viewport with clipping on, else
+  // the whole screen.
+  struct Bounds {
+    std::int64_t left, top, right, bottom;
+  };
+  Bounds Reach() const;
   std::uint8_t Stored(std::uint16_t colour) const;
 
   const GraphicsMode* mode_ = nullptr;
