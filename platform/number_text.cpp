@@ -37,10 +37,12 @@ std::string FormatInteger(std::int32_t value, int width) {
 std::string FormatReal(double value, int width, int decimals) {
   if (std::isnan(value)) return PadLeft("NAN", width);
   if (std::isinf(value)) return PadLeft(value < 0 ? "-INF" : "INF", width);
-  const int shown = decimals < 1 ? 0 : decimals;
   // Every finite double has an exact decimal expansion of at most 1074
-  // fractional digits, so this text is exact and the rounding below is too.
+  // fractional digits, so this text is exact and the rounding below is too;
+  // digits asked for beyond it are zeros.
   constexpr int kExactDigits = 1100;
+  const int asked = decimals < 1 ? 0 : decimals;
+  const int shown = asked < kExactDigits ? asked : kExactDigits;
   std::array<char, 1500> exact{};
   std::snprintf(exact.data(), exact.size(), "%.*f", kExactDigits, std::fabs(value));
   const std::string text(exact.data());
@@ -49,7 +51,7 @@ std::string FormatReal(double value, int width, int decimals) {
   const std::string rounded = RoundDigits(digits, point + static_cast<std::size_t>(shown));
   const std::size_t whole = rounded.size() - static_cast<std::size_t>(shown);
   std::string result = rounded.substr(0, whole);
-  if (shown > 0) result += "." + rounded.substr(whole);
+  if (shown > 0) result += "." + rounded.substr(whole) + std::string(static_cast<std::size_t>(asked - shown), '0');
   const bool zero = rounded.find_first_not_of('0') == std::string::npos;
   if (std::signbit(value) && !zero) result.insert(0, 1, '-');
   return PadLeft(result, width);

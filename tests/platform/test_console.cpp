@@ -126,6 +126,20 @@ TEST(NumberText, RealsRoundFromTheExactValueHalvesAwayFromZero) {
     EXPECT_EQ(platform::FormatReal(c.value, c.width, c.decimals), c.text) << c.value;
 }
 
+TEST(NumberText, DecimalsBeyondTheExactExpansionAreZeros) {
+  const std::string text = platform::FormatReal(0.5, 0, 3000);
+  EXPECT_EQ(text.size(), 3002u);
+  EXPECT_EQ(text.substr(0, 4), "0.50");
+  EXPECT_EQ(text.find_first_not_of('0', 3), std::string::npos);
+  const std::string tiny = platform::FormatReal(5e-324, 0, 1200);
+  // The smallest double, 2^-1074, is 4.94...e-324 and ends in a 5 at the
+  // 1074th decimal.
+  ASSERT_EQ(tiny.size(), 1202u);
+  EXPECT_EQ(tiny.substr(2 + 323, 3), "494");
+  EXPECT_EQ(tiny[2 + 1073], '5');
+  EXPECT_EQ(tiny.find_first_not_of('0', 2 + 1074), std::string::npos);
+}
+
 TEST(Console, WriteIntegerAndRealUseTheSharedFormats) {
   TestMachine pc;
   WriteInteger(-42, 6);
