@@ -1,10 +1,28 @@
 #include "platform/host/text_render.h"
 
+#include "platform/host/font_unifont.h"
+
 namespace platform::host {
 
-bool RenderTextScreen(const TextScreen&, IndexedImage&, std::string& error) {
-  error = "pictures of the text screen need the console font renderer, which this build does not have yet";
-  return false;
+bool RenderTextScreen(const TextScreen& text, IndexedImage& image, std::string& error) {
+  const CellFont* font = InstalledCp437Font(error);
+  if (font == nullptr) return false;
+  image.width = kTextColumns * CellFont::kWidth;
+  image.height = kTextRows * CellFont::kHeight;
+  image.palette = {{0, 0, 0}, {170, 170, 170}};
+  image.pixels.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+  for (int row = 0; row < kTextRows; ++row) {
+    for (int column = 0; column < kTextColumns; ++column) {
+      const auto& glyph = font->rows[text.At(column + 1, row + 1)];
+      for (int line = 0; line < CellFont::kHeight; ++line) {
+        std::uint8_t* out = image.pixels.data() +
+                            static_cast<std::size_t>(row * CellFont::kHeight + line) * static_cast<std::size_t>(image.width) +
+                            static_cast<std::size_t>(column * CellFont::kWidth);
+        for (int bit = 0; bit < CellFont::kWidth; ++bit) out[bit] = (glyph[line] >> (7 - bit)) & 1;
+      }
+    }
+  }
+  return true;
 }
 
 }  // namespace platform::host

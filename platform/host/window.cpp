@@ -1,10 +1,294 @@
+// The window backend: the emulated screen in a resizable desktop window,
+// drawn with SDL2 in a 4:3 area with sharp pixels, and the keyboard of the
+// window as the PC's keyboard.
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
 #include "platform/host/backend.h"
+#include "platform/host/font_unifont.h"
+#include "platform/host/text_render.h"
+#include "platform/host/window_keys.h"
+#include "platform/host/window_layout.h"
 
 namespace platform::host {
 
-std::unique_ptr<Backend> MakeWindowBackend(const Options&, std::string& error) {
-  error = "this build has no window backend";
-  return nullptr;
+namespace {
+
+// Half a period of the text cursor's blink.
+constexpr Uint64 kBlinkMs = 250;
+constexpr Rgb kCursorColour{170, 170, 170};
+
+Uint32 Argb(Rgb c) { return 0xFF000000u | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | Uint32{c.b}; }
+
+class WindowBackend final : public Backend {
+ public:
+  WindowBackend(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0) refresh_hz_ = mode.refresh_rate;
+    SDL_StartTextInput();
+  }
+  ~WindowBackend() override {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+  WindowBackend(const WindowBackend&) = delete;
+  WindowBackend& operator=(const WindowBackend&) = delete;
+
+  void Present(const ShownScreen& screen, const HostStatus& status) override;
+  void WaitInput(InputSink& sink, std::optional<std::chrono::milliseconds> timeout) override;
+  bool HasKeyboard() const override { return true; }
+  bool Paced() const override { return true; }
+  void Finish(const TextScreen&) override {}
+
+ private:
+  bool Handle(const SDL_Event& event, InputSink& sink);
+  void Upload();
+  void Draw();
+  bool CursorShown() const { return cursor_ && (SDL_GetTicks64() / kBlinkMs) % 2 == 0; }
+  void DrawIfDue();
+
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  SDL_Texture* texture_ = nullptr;
+  int texture_w_ = 0;
+  int texture_h_ = 0;
+  int refresh_hz_ = 0;
+
+  IndexedImage frame_;
+  std::vector<Uint32> argb_;
+  std::optional<PixelRect> cursor_;  // in frame pixels, when the text screen is shown
+  bool drawn_ = false;               // the window shows the frame and cursor phase as they are
+  bool cursor_drawn_ = false;
+  Uint64 last_draw_ms_ = 0;
+  HostStatus status_{};
+  std::string title_;
+  int vsync_ = -1;
+};
+
+void WindowBackend::Present(const ShownScreen& screen, const HostStatus& status) {
+  status_ = status;
+  const std::string title = WindowTitle(status);
+  if (title != title_) {
+    title_ = title;
+    SDL_SetWindowTitle(window_, title_.c_str());
+  }
+  const int vsync = UseVsync(status.fps, refresh_hz_) ? 1 : 0;
+  if (vsync != vsync_) {
+    vsync_ = vsync;
+    SDL_RenderSetVSync(renderer_, vsync);  // where the renderer cannot, presents just do not wait
+  }
+  std::string error;
+  cursor_.reset();
+  if (!screen.graphics) {
+    // The font was found when the window opened; it is read only once.
+    RenderTextScreen(*screen.text, frame_, error);
+    const TextScreen& text = *screen.text;
+    cursor_ = CursorBlock(text.CursorColumn(), text.CursorRow(), text.Shape(), CellFont::kWidth, CellFont::kHeight);
+  } else {
+    ShownPicture(screen, frame_, error);
+  }
+  Upload();
+  drawn_ = false;
+  DrawIfDue();
+}
+
+void WindowBackend::Upload() {
+  std::array<Uint32, 256> colours{};
+  for (std::size_t i = 0; i < frame_.palette.size() && i < colours.size(); ++i) colours[i] = Argb(frame_.palette[i]);
+  argb_.resize(frame_.pixels.size());
+  for (std::size_t i = 0; i < frame_.pixels.size(); ++i) argb_[i] = colours[frame_.pixels[i]];
+  if (texture_ == nullptr || texture_w_ != frame_.width || texture_h_ != frame_.height) {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame_.width,
+                                 frame_.height);
+    texture_w_ = frame_.width;
+    texture_h_ = frame_.height;
+  }
+  if (texture_ != nullptr)
+    SDL_UpdateTexture(texture_, nullptr, argb_.data(), frame_.width * static_cast<int>(sizeof(Uint32)));
+}
+
+void WindowBackend::DrawIfDue() {
+  // Unpaced, frames come faster than any display shows them: draw at most
+  // one a refresh and leave the rest to the emulator.
+  const Uint64 now = SDL_GetTicks64();
+  if (status_.fps == 0 && now - last_draw_ms_ < 1000u / static_cast<Uint64>(refresh_hz_ > 0 ? refresh_hz_ : 60))
+    return;
+  Draw();
+}
+
+void WindowBackend::Draw() {
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  const PixelRect area = AspectArea(width, height);
+  if (texture_ != nullptr && area.w > 0) {
+    const SDL_Rect destination{area.x, area.y, area.w, area.h};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &destination);
+    cursor_drawn_ = CursorShown();
+    if (cursor_drawn_) {
+      const PixelRect block = MapToArea(area, texture_w_, texture_h_, *cursor_);
+      const SDL_Rect rect{block.x, block.y, block.w, block.h};
+      SDL_SetRenderDrawColor(renderer_, kCursorColour.r, kCursorColour.g, kCursorColour.b, 255);
+      SDL_RenderFillRect(renderer_, &rect);
+    }
+  }
+  SDL_RenderPresent(renderer_);
+  drawn_ = true;
+  last_draw_ms_ = SDL_GetTicks64();
+}
+
+void WindowBackend::WaitInput(InputSink& sink, std::optional<std::chrono::milliseconds> timeout) {
+  const Uint64 start = SDL_GetTicks64();
+  const auto blink_changed = [this] { return cursor_ && CursorShown() != cursor_drawn_; };
+  const auto refresh = [&] {
+    if (!drawn_)
+      DrawIfDue();
+    else if (blink_changed())
+      Draw();
+  };
+  bool delivered = false;
+  for (;;) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) delivered = Handle(event, sink) || delivered;
+    const Uint64 now = SDL_GetTicks64();
+    const Uint64 limit = timeout ? static_cast<Uint64>(timeout->count()) : 0;
+    if (delivered || (timeout && now - start >= limit)) {
+      refresh();
+      return;
+    }
+    // About to sleep: the window must show the latest frame meanwhile.
+    if (!drawn_ || blink_changed()) Draw();
+    Uint64 wait = cursor_ ? kBlinkMs - now % kBlinkMs : 4 * kBlinkMs;
+    if (timeout) wait = std::min(wait, limit - (now - start));
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<Uint64>(wait, 1))) != 0)
+      delivered = Handle(event, sink) || delivered;
+  }
+}
+
+bool WindowBackend::Handle(const SDL_Event& event, InputSink& sink) {
+  switch (event.type) {
+    case SDL_QUIT:
+      sink.UserBreak();
+      return true;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        sink.UserBreak();
+        return true;
+      }
+      drawn_ = false;  // exposed, resized, moved to another display...
+      return false;
+    case SDL_TEXTINPUT: {
+      const std::vector<std::uint8_t> codes = TextInputCodes(event.text.text);
+      for (const std::uint8_t code : codes) sink.Key(code);
+      return !codes.empty();
+    }
+    case SDL_KEYDOWN: {
+      const KeyAction action = TranslateKey(event.key.keysym.sym, event.key.keysym.mod);
+      switch (action.kind) {
+        case KeyAction::Kind::kNone:
+          return false;
+        case KeyAction::Kind::kChar:
+          sink.Key(action.code);
+          return true;
+        case KeyAction::Kind::kExtended:
+          sink.ExtendedKey(action.code);
+          return true;
+        case KeyAction::Kind::kBreak:
+          sink.UserBreak();
+          return true;
+        case KeyAction::Kind::kCommand:
+          if (event.key.repeat != 0) return false;  // a held key asks once
+          if (action.command == HostCommand::kToggleFullscreen) {
+            const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+            SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            drawn_ = false;
+          }
+          sink.Command(action.command);
+          return true;
+      }
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
+// OpenGL drawn by the processor (as on a display without a graphics card)
+// costs several times what SDL's own software drawing does.
+bool SoftwareOpenGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).substr(0, 6) != "opengl") return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = get_string != nullptr ? get_string(kGlRenderer) : nullptr;
+  if (name == nullptr) return false;
+  const std::string_view text(reinterpret_cast<const char*>(name));
+  for (const std::string_view software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+    if (text.find(software) != std::string_view::npos) return true;
+  return false;
+}
+
+SDL_Window* OpenWindow(const Options& options, std::string& error) {
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_Window* window = SDL_CreateWindow("Nebulor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * options.scale,
+                                        480 * options.scale, flags);
+  if (window == nullptr)
+    error = std::string("cannot open a window: ") + SDL_GetError();
+  else
+    SDL_SetWindowMinimumSize(window, 160, 120);
+  return window;
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeWindowBackend(const Options& options, std::string& error) {
+  if (InstalledCp437Font(error) == nullptr) return nullptr;
+  // Without a desktop, SDL would take over the console's display itself.
+  if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("DISPLAY") == nullptr &&
+      std::getenv("WAYLAND_DISPLAY") == nullptr) {
+    error = "no desktop display (DISPLAY and WAYLAND_DISPLAY are not set)";
+    return nullptr;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot open a display: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_Window* window = OpenWindow(options, error);
+  SDL_Renderer* renderer = nullptr;
+  if (window != nullptr) {
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer != nullptr && std::getenv("SDL_RENDER_DRIVER") == nullptr && SoftwareOpenGl(renderer)) {
+      SDL_DestroyRenderer(renderer);
+      SDL_DestroyWindow(window);
+      renderer = nullptr;
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      window = OpenWindow(options, error);
+    }
+  }
+  if (window != nullptr && renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (window != nullptr && renderer == nullptr) {
+    error = std::string("cannot draw in a window: ") + SDL_GetError();
+    SDL_DestroyWindow(window);
+    window = nullptr;
+  }
+  if (window == nullptr) {
+    SDL_Quit();
+    return nullptr;
+  }
+  return std::make_unique<WindowBackend>(window, renderer);
 }
 
 }  // namespace platform::host

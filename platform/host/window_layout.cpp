@@ -1,0 +1,48 @@
+#include "platform/host/window_layout.h"
+
+#include <cstdint>
+
+namespace platform::host {
+
+PixelRect AspectArea(int width, int height) {
+  if (width <= 0 || height <= 0) return {};
+  // Wider than 4:3: full height, bars left and right; else full width.
+  if (static_cast<std::int64_t>(width) * 3 > static_cast<std::int64_t>(height) * 4) {
+    const int w = static_cast<int>(static_cast<std::int64_t>(height) * 4 / 3);
+    return {(width - w) / 2, 0, w, height};
+  }
+  const int h = static_cast<int>(static_cast<std::int64_t>(width) * 3 / 4);
+  return {0, (height - h) / 2, width, h};
+}
+
+PixelRect MapToArea(const PixelRect& area, int picture_w, int picture_h, const PixelRect& part) {
+  // Edges map separately so that neighbouring parts meet without gaps.
+  const auto edge = [](int origin, int size, int picture_size, int at) {
+    return origin + static_cast<int>(static_cast<std::int64_t>(at) * size / picture_size);
+  };
+  const int x1 = edge(area.x, area.w, picture_w, part.x);
+  const int x2 = edge(area.x, area.w, picture_w, part.x + part.w);
+  const int y1 = edge(area.y, area.h, picture_h, part.y);
+  const int y2 = edge(area.y, area.h, picture_h, part.y + part.h);
+  return {x1, y1, x2 - x1, y2 - y1};
+}
+
+std::optional<PixelRect> CursorBlock(int column, int row, CursorShape shape, int cell_w, int cell_h) {
+  if (shape.first_line > shape.last_line || shape.last_line > 7) return std::nullopt;
+  if (column < 1 || column > kTextColumns || row < 1 || row > kTextRows) return std::nullopt;
+  const int top = shape.first_line * cell_h / 8;
+  const int bottom = (shape.last_line + 1) * cell_h / 8;
+  return PixelRect{(column - 1) * cell_w, (row - 1) * cell_h + top, cell_w, bottom - top};
+}
+
+bool UseVsync(int fps, int refresh_hz) { return fps > 0 && fps <= (refresh_hz > 0 ? refresh_hz : 60); }
+
+std::string WindowTitle(const HostStatus& status) {
+  std::string title = "Nebulor - ";
+  title += status.fps > 0 ? std::to_string(status.fps) + " fps" : "unpaced";
+  if (status.recording) title += " - recording";
+  if (status.paused) title += " - paused";
+  return title;
+}
+
+}  // namespace platform::host

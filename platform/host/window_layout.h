@@ -1,0 +1,38 @@
+// The arithmetic of the window: where the emulated screen goes in it, where
+// the text cursor goes on the screen, and how the title reads.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/host/backend.h"
+#include "platform/text_screen.h"
+
+namespace platform::host {
+
+struct PixelRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const PixelRect&) const = default;
+};
+
+// The largest 4:3 area centred in an output of this size: the monitor's
+// shape, which every mode fills whatever its pixel count.
+PixelRect AspectArea(int width, int height);
+
+// Where part of a picture of picture_w x picture_h pixels lands when the
+// whole picture is stretched over area.
+PixelRect MapToArea(const PixelRect& area, int picture_w, int picture_h, const PixelRect& part);
+
+// The cursor's block in a text screen rendered with cells of cell_w x cell_h
+// pixels; the shape counts scan lines in eighths of a cell. Empty when the
+// shape shows no cursor (first line after the last, or off the cell).
+std::optional<PixelRect> CursorBlock(int column, int row, CursorShape shape, int cell_w, int cell_h);
+
+// Presents wait for the display's refresh only when that does not hold back
+// the emulator's own pacing: not unpaced, not faster than the display.
+bool UseVsync(int fps, int refresh_hz);
+
+// Plain ASCII: SDL drops a title that the C locale cannot spell.
+std::string WindowTitle(const HostStatus& status);
+
+}  // namespace platform::host

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "platform/host/window_layout.h"
+
+namespace platform::host {
+namespace {
+
+TEST(WindowLayout, ScreenFillsTheLargest4To3AreaCentredInTheWindow) {
+  const struct {
+    int width, height;
+    PixelRect area;
+  } cases[] = {
+      {1280, 960, {0, 0, 1280, 960}},
+      {1920, 1080, {240, 0, 1440, 1080}},
+      {800, 1000, {0, 200, 800, 600}},
+      {641, 480, {0, 0, 640, 480}},
+      {3840, 2160, {480, 0, 2880, 2160}},
+      {0, 0, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AspectArea(c.width, c.height), c.area) << c.width << "x" << c.height;
+}
+
+TEST(WindowLayout, EveryModeIsStretchedOverTheWholeAreaWithoutGapsBetweenPixels) {
+  const PixelRect area{240, 0, 1440, 1080};
+  for (const int height : {200, 350, 400, 480}) {
+    EXPECT_EQ(MapToArea(area, 640, height, {0, 0, 640, height}), area) << height;
+    for (int y = 0; y + 1 < height; ++y) {
+      const PixelRect row = MapToArea(area, 640, height, {0, y, 640, 1});
+      const PixelRect next = MapToArea(area, 640, height, {0, y + 1, 640, 1});
+      ASSERT_EQ(row.y + row.h, next.y) << height << " lines, line " << y;
+    }
+  }
+  // 640x200 lines are 2.4 times as tall as wide on a 4:3 monitor: 5 or 6
+  // output rows each at 1080 lines.
+  const PixelRect pixel = MapToArea(area, 640, 200, {320, 100, 1, 1});
+  EXPECT_EQ(pixel, (PixelRect{960, 540, 2, 5}));
+}
+
+TEST(WindowLayout, CursorCoversTheShapesScanLinesAsEighthsOfTheCell) {
+  EXPECT_EQ(CursorBlock(1, 1, {6, 7}, 8, 16), (PixelRect{0, 12, 8, 4}));
+  EXPECT_EQ(CursorBlock(80, 25, {4, 7}, 8, 16), (PixelRect{632, 392, 8, 8}));
+  EXPECT_EQ(CursorBlock(10, 3, {0, 7}, 8, 16), (PixelRect{72, 32, 8, 16}));
+  EXPECT_EQ(CursorBlock(1, 1, {7, 6}, 8, 16), std::nullopt);
+  EXPECT_EQ(CursorBlock(1, 1, {0, 9}, 8, 16), std::nullopt);
+  EXPECT_EQ(CursorBlock(81, 1, {6, 7}, 8, 16), std::nullopt);
+}
+
+TEST(WindowLayout, VsyncOnlyWhereItCannotHoldBackThePacing) {
+  EXPECT_TRUE(UseVsync(60, 60));
+  EXPECT_TRUE(UseVsync(30, 75));
+  EXPECT_TRUE(UseVsync(60, 0));  // refresh unknown: taken as 60
+  EXPECT_FALSE(UseVsync(0, 60));
+  EXPECT_FALSE(UseVsync(120, 60));
+}
+
+TEST(WindowLayout, TitleShowsTheEmulatorsState) {
+  EXPECT_EQ(WindowTitle({false, false, 60}), "Nebulor - 60 fps");
+  EXPECT_EQ(WindowTitle({true, true, 30}), "Nebulor - 30 fps - recording - paused");
+  EXPECT_EQ(WindowTitle({false, false, 0}), "Nebulor - unpaced");
+}
+
+}  // namespace
+}  // namespace platform::host

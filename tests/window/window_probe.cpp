@@ -1,0 +1,134 @@
+// Looks at the emulated screen from outside: counts the views' colours in a
+// window of the X display or in a PNG, tells the window's title, and closes a
+// window the way a window manager does (WM_DELETE_WINDOW).
+//   window_probe colours WINDOW_ID | colours FILE.png | title WINDOW_ID | close WINDOW_ID
+// "colours" prints "yellow-left=N cyan-right=M grey=K": yellow pixels in the
+// left half, light cyan ones in the right half, light grey (text) anywhere.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Counts {
+  long yellow_left = 0;
+  long cyan_right = 0;
+  long grey = 0;
+  void Add(int x, int width, unsigned r, unsigned g, unsigned b) {
+    if (r == 170 && g == 170 && b == 170) ++grey;
+    if (x < width / 2 && r == 255 && g == 255 && b == 85) ++yellow_left;
+    if (x >= width / 2 && r == 85 && g == 255 && b == 255) ++cyan_right;
+  }
+};
+
+int Print(const Counts& counts) {
+  std::printf("yellow-left=%ld cyan-right=%ld grey=%ld\n", counts.yellow_left, counts.cyan_right, counts.grey);
+  return 0;
+}
+
+int ColoursOfPng(const char* path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path) == 0) {
+    std::fprintf(stderr, "window_probe: %s: %s\n", path, image.message);
+    return 1;
+  }
+  image.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0) {
+    std::fprintf(stderr, "window_probe: %s: %s\n", path, image.message);
+    return 1;
+  }
+  Counts counts;
+  const int width = static_cast<int>(image.width);
+  for (std::size_t i = 0; i + 2 < pixels.size(); i += 3)
+    counts.Add(static_cast<int>(i / 3 % image.width), width, pixels[i], pixels[i + 1], pixels[i + 2]);
+  return Print(counts);
+}
+
+unsigned Channel(unsigned long pixel, unsigned long mask) {
+  if (mask == 0) return 0;
+  int shift = 0;
+  while (((mask >> shift) & 1) == 0) ++shift;
+  const unsigned long max = mask >> shift;
+  return static_cast<unsigned>(((pixel & mask) >> shift) * 255 / max);
+}
+
+int ColoursOfWindow(Display* display, Window window) {
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, window, &attributes) == 0) return 1;
+  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (image == nullptr) {
+    std::fprintf(stderr, "window_probe: cannot read the window's pixels\n");
+    return 1;
+  }
+  Counts counts;
+  for (int y = 0; y < attributes.height; ++y)
+    for (int x = 0; x < attributes.width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      counts.Add(x, attributes.width, Channel(pixel, image->red_mask), Channel(pixel, image->green_mask),
+                 Channel(pixel, image->blue_mask));
+    }
+  XDestroyImage(image);
+  return Print(counts);
+}
+
+int Title(Display* display, Window window) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024, False,
+                         XInternAtom(display, "UTF8_STRING", False), &type, &format, &count, &after, &data) != Success ||
+      data == nullptr)
+    return 1;
+  std::printf("%s\n", reinterpret_cast<char*>(data));
+  XFree(data);
+  return 0;
+}
+
+int Close(Display* display, Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XSync(display, False);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: window_probe colours|title|close WINDOW_ID, or colours FILE.png\n");
+    return 2;
+  }
+  const std::string what = argv[1];
+  const std::string target = argv[2];
+  if (what == "colours" && target.ends_with(".png")) return ColoursOfPng(target.c_str());
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    std::fprintf(stderr, "window_probe: cannot open the display\n");
+    return 1;
+  }
+  const Window window = std::strtoul(target.c_str(), nullptr, 0);
+  const int result = what == "colours" ? ColoursOfWindow(display, window)
+                     : what == "title" ? Title(display, window)
+                     : what == "close" ? Close(display, window)
+                                       : 2;
+  XCloseDisplay(display);
+  return result;
+}
