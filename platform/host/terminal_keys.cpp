@@ -13,8 +13,8 @@ TerminalKey Char(std::uint8_t code) { return {TerminalKey::Kind::kChar, code}; }
 TerminalKey Extended(std::uint8_t scan) { return {TerminalKey::Kind::kExtended, scan}; }
 
 TerminalKey TranslateFunctionKey(int key, const TerminalKeyCodes& codes) {
-  if (key == codes.ctrl_left) return Extended(kScanCtrlLeft);
-  if (key == codes.ctrl_right) return Extended(kScanCtrlRight);
+  if (key >= 0 && key == codes.ctrl_left) return Extended(kScanCtrlLeft);
+  if (key >= 0 && key == codes.ctrl_right) return Extended(kScanCtrlRight);
   if (key >= KEY_F(1) && key <= KEY_F(10)) return Extended(static_cast<std::uint8_t>(kScanF1 + (key - KEY_F(1))));
   switch (key) {
     case KEY_LEFT: return Extended(kScanLeft);

@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# The whole program with --video=terminal in real terminals: tmux types the
+# keys and reads the screen back. Usage: terminal_e2e.sh path/to/nebulor
+set -u
+
+nebulor=$1
+work=$(mktemp -d)
+socket="nebulor-terminal-e2e-$$"
+failures=0
+
+tm() { tmux -L "$socket" -f /dev/null "$@"; }
+cleanup() {
+  tm kill-server 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+check_eq() {  # what, expected, actual
+  [ "$2" == "$3" ] || fail "$1: expected [$2], got [$3]"
+}
+
+# Runs nebulor with the given options in a new session of cols x rows. The
+# pane keeps the terminal's settings from before and after, the exit code
+# and the program's process id, then stays open to be read.
+start() {  # session cols rows options...
+  local name=$1 cols=$2 rows=$3
+  shift 3
+  cat >"$work/$name.sh" <<EOF
+stty -a >"$work/$name.before"
+bash -c 'echo \$\$ >"$work/$name.pid"; exec "$nebulor" --video=terminal $*'
+echo \$? >"$work/$name.rc"
+stty -a >"$work/$name.after"
+exec sleep 600
+EOF
+  tm new-session -d -s "$name" -x "$cols" -y "$rows" "env LANG=C.UTF-8 bash --norc --noprofile $work/$name.sh"
+}
+
+screen() { tm capture-pane -p -J -t "$1"; }
+row() { screen "$1" | sed -n "$2p"; }
+cursor() { tm display -p -t "$1" '#{cursor_x},#{cursor_y}'; }
+keys() { tm send-keys -t "$@"; }
+
+wait_for_text() {  # session pattern
+  for _ in $(seq 100); do
+    screen "$1" | grep -q -- "$2" && return 0
+    sleep 0.1
+  done
+  fail "$1: never showed [$2]"
+  screen "$1"
+  return 1
+}
+# Braille cells: the picture of the animation.
+picture_cells() { screen "$1" | LC_ALL=C.UTF-8 grep -oP '[\x{2801}-\x{28FF}]' | wc -l; }
+wait_for_picture() {
+  for _ in $(seq 100); do
+    [ "$(picture_cells "$1")" -gt 100 ] && return 0
+    sleep 0.1
+  done
+  fail "$1: no picture"
+  return 1
+}
+# What the program wrote to the terminal (DECSCUSR for the cursor shape).
+wait_for_output() {  # session pattern
+  for _ in $(seq 50); do
+    tr -d '\n' <"$work/$1.out" | LC_ALL=C grep -q -- "$2" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+wait_for_exit() {  # session
+  for _ in $(seq 100); do
+    [ -s "$work/$1.rc" ] && return 0
+    sleep 0.1
+  done
+  fail "$1: the program did not end"
+  return 1
+}
+# The terminal is as it was: settings, main screen, cursor shown, keypad off.
+check_restored() {  # session
+  if ! cmp -s "$work/$1.before" "$work/$1.after"; then
+    fail "$1: stty -a differs after the run"
+    diff "$work/$1.before" "$work/$1.after"
+  fi
+  check_eq "$1: modes after the run" "alternate=0 cursor=1 keypad=0" \
+    "$(tm display -p -t "$1" 'alternate=#{alternate_on} cursor=#{cursor_flag} keypad=#{keypad_cursor_flag}')"
+}
+accept_dialog() {  # session: Enter in all nine fields
+  for _ in $(seq 9); do keys "$1" Enter; done
+}
+
+# Text phase, typing, the animation and ESC.
+start main 100 30
+tm pipe-pane -t main -o "cat >>'$work/main.out'"
+wait_for_text main "Input the # of spokes"
+check_eq "banner line 2" "Nebulor 1.1" "$(row main 2)"
+check_eq "first prompt" "Input the # of spokes in the TARGET galaxy: 10__" "$(row main 12)"
+check_eq "cursor on the first field" "44,11" "$(cursor main)"
+keys main 12 Enter
+keys main C-Right BSpace 5 Enter
+keys main C-x 2.5 Enter
+keys main IC
+wait_for_output main $'\e\\[1 q' || fail "no block cursor in insert mode"
+keys main - 5 Enter
+keys main 3 Enter
+keys main DC Enter
+keys main C-Right C-Left 7 Enter
+wait_for_text main "VY="
+check_eq "spokes typed" "Input the # of spokes in the TARGET galaxy:   12" "$(row main 12)"
+check_eq "Ctrl-Right and Backspace" "Input the # of stars/spoke in the TARGET galaxy:   15" "$(row main 13)"
+check_eq "Ctrl-X" "Input mass fraction of INTRUDER in units of the TARGET galaxy mass  2.50" "$(row main 14)"
+check_eq "Ins" "X= -50.00" "$(row main 17)"
+check_eq "overwrite again" "Y=   3.00" "$(row main 18)"
+check_eq "Del" "Z=   0.00" "$(row main 19)"
+check_eq "Ctrl-Left" "VX=   7.00" "$(row main 22)"
+check_eq "cursor on VY" "3,22" "$(cursor main)"
+wait_for_output main $'\e\\[1 q.*\e\\[3 q' || fail "no underline cursor back in overwrite mode"
+keys main Enter Enter
+wait_for_picture main
+first=$(screen main)
+# An 80x30 picture (4:3 of cells twice as tall as wide) centred in 100 columns.
+LC_ALL=C.UTF-8 grep -q '^          ⡏⠉⠉' <<<"$first" || fail "picture frame not at column 11 of row 1: $(row main 1)"
+LC_ALL=C.UTF-8 grep -q '^          ⣇⣀⣀' <(row main 30) || fail "picture frame not down to row 30: $(row main 30)"
+sleep 0.5
+[ "$(screen main)" != "$first" ] || fail "the picture does not move"
+keys main Escape
+wait_for_exit main && check_eq "exit code after ESC" 0 "$(cat "$work/main.rc")"
+check_restored main
+
+# SIGTERM during the animation.
+start term 100 30
+wait_for_text term "Input the # of spokes"
+accept_dialog term
+wait_for_picture term
+kill -TERM "$(cat "$work/term.pid")"
+wait_for_exit term && check_eq "exit code after SIGTERM" 0 "$(cat "$work/term.rc")"
+check_restored term
+
+# A short terminal shows the rows around the cursor; Ctrl+\ breaks.
+start short 80 20
+wait_for_text short "Input the # of spokes"
+check_eq "prompt in a short terminal" "Input the # of spokes in the TARGET galaxy: 10__" "$(row short 10)"
+check_eq "cursor in a short terminal" "44,9" "$(cursor short)"
+keys short 'C-\'
+wait_for_exit short && check_eq "exit code after Ctrl+\\" 0 "$(cat "$work/short.rc")"
+check_restored short
+
+# A refused adapter: the final text screen stays readable on the main screen.
+start refused 100 30 --adapter=hercules
+wait_for_text refused "Input the # of spokes"
+accept_dialog refused
+wait_for_exit refused && check_eq "exit code after the refusal" 0 "$(cat "$work/refused.rc")"
+screen refused | grep -q "^Sorry.  Program requires" || fail "refusal line not left on the screen"
+screen refused | grep -q "^VZ=   0.00" || fail "dialog not left on the screen"
+check_restored refused
+
+# Too narrow: one line that says the size needed, and the program does not start.
+start narrow 70 24
+wait_for_exit narrow && check_eq "exit code when too narrow" 2 "$(cat "$work/narrow.rc")"
+check_eq "too narrow" "nebulor: the terminal is 70x24; Nebulor needs at least 80 columns and 10 rows" \
+  "$(screen narrow | grep -v '^$')"
+check_restored narrow
+
+# A crash still leaves the terminal usable.
+start crash 100 30
+wait_for_text crash "Input the # of spokes"
+kill -SEGV "$(cat "$work/crash.pid")"
+wait_for_exit crash && check_eq "exit code after SIGSEGV" 139 "$(cat "$work/crash.rc")"
+check_restored crash
+
+[ "$failures" -eq 0 ] && echo "all terminal runs passed"
+exit $((failures > 0))
