@@ -6,7 +6,9 @@
 // pixel is lost and mode changes keep the picture's size.
 #include "platform/host/recorder.h"
 
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -172,11 +174,17 @@ std::string GifFileRecorder::Close(const PictureMetadata& metadata) {
 }  // namespace
 
 std::unique_ptr<GifRecorder> OpenGifRecorder(const std::string& path, int fps, std::string& error) {
+  // Opened here rather than by giflib, which would make the file private.
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = "cannot record " + path + ": " + std::strerror(errno);
+    return nullptr;
+  }
   int gif_error = 0;
-  errno = 0;
-  GifFileType* gif = EGifOpenFileName(path.c_str(), false, &gif_error);
+  GifFileType* gif = EGifOpenFileHandle(fd, &gif_error);
   if (gif == nullptr) {
-    error = "cannot record " + path + ": " + (errno != 0 ? std::strerror(errno) : GifErrorString(gif_error));
+    close(fd);
+    error = "cannot record " + path + ": " + GifErrorString(gif_error);
     return nullptr;
   }
   return std::make_unique<GifFileRecorder>(gif, path, fps > 0 ? fps : 60);
