@@ -86,7 +86,7 @@ views_in_window() {
 }
 title_has() { [[ $("$probe" title "$window") == *"$1"* ]]; }
 title_lacks() { [[ $("$probe" title "$window") != *"$1"* ]]; }
-shot_saved() { compgen -G "$work/nebulor-*.png" >/dev/null; }
+shot_saved() { grep -q "screenshot saved to nebulor-.*\.png" "$work/err"; }
 
 # The key script through the window, then Esc typed for real.
 start --keys='<Enter*9><wait 100><shot script.png>'
@@ -106,7 +106,6 @@ xdotool key --delay 40 Return Return Return Return Return Return Return Return R
 wait_for "the typed dialog did not lead to the animation" 150 views_in_window
 xdotool key ctrl+F5
 wait_for "Ctrl+F5 saved no screenshot" 50 shot_saved
-grep -q "screenshot saved to nebulor-" "$work/err" || fail "no word of the screenshot"
 expect_views "the Ctrl+F5 screenshot" "$(compgen -G "$work/nebulor-*.png" | head -n 1)"
 xdotool key alt+Pause
 wait_for "Alt+Pause did not show the pause in the title" 20 title_has "- paused"
