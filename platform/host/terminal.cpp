@@ -39,10 +39,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Braille dots in a cell.
-constexpr int kDotColumns = 2;
-constexpr int kDotRows = 4;
-
 // Shared with the signal handlers, so plain and async-signal-safe.
 volatile std::sig_atomic_t g_break_signal = 0;
 volatile std::sig_atomic_t g_resized = 0;
@@ -181,8 +177,7 @@ class TerminalBackend final : public Backend {
   int shown_style_ = -1;
 
   ChafaTermInfo* term_info_ = nullptr;
-  ChafaCanvasMode canvas_mode_ = CHAFA_CANVAS_MODE_TRUECOLOR;
-  ChafaPixelMode pixel_mode_ = CHAFA_PIXEL_MODE_SYMBOLS;
+  PictureStyle style_;
   ChafaCanvas* canvas_ = nullptr;
   CellRect canvas_rect_;
 
@@ -279,21 +274,25 @@ void TerminalBackend::PrepareCursorStyles() {
 }
 
 void TerminalBackend::PreparePictures() {
+  // A frame is a few thousand cells: more threads cost more than they save.
+  chafa_set_n_threads(1);
+  style_.cell_width = size_.cell_width;
+  style_.cell_height = size_.cell_height;
   term_info_ = chafa_term_db_detect(chafa_term_db_get_default(), environ);
   if (chafa_term_info_have_seq(term_info_, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1))
-    pixel_mode_ = CHAFA_PIXEL_MODE_KITTY;
+    style_.pixel_mode = CHAFA_PIXEL_MODE_KITTY;
   else if (chafa_term_info_have_seq(term_info_, CHAFA_TERM_SEQ_BEGIN_SIXELS))
-    pixel_mode_ = CHAFA_PIXEL_MODE_SIXELS;
+    style_.pixel_mode = CHAFA_PIXEL_MODE_SIXELS;
   const char* colorterm = std::getenv("COLORTERM");
   const bool direct = colorterm != nullptr && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
   if (direct || chafa_term_info_have_seq(term_info_, CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT))
-    canvas_mode_ = CHAFA_CANVAS_MODE_TRUECOLOR;
+    style_.canvas_mode = CHAFA_CANVAS_MODE_TRUECOLOR;
   else if (chafa_term_info_have_seq(term_info_, CHAFA_TERM_SEQ_SET_COLOR_FGBG_256))
-    canvas_mode_ = CHAFA_CANVAS_MODE_INDEXED_256;
+    style_.canvas_mode = CHAFA_CANVAS_MODE_INDEXED_256;
   else if (chafa_term_info_have_seq(term_info_, CHAFA_TERM_SEQ_SET_COLOR_FGBG_16))
-    canvas_mode_ = CHAFA_CANVAS_MODE_INDEXED_16;
+    style_.canvas_mode = CHAFA_CANVAS_MODE_INDEXED_16;
   else
-    canvas_mode_ = CHAFA_CANVAS_MODE_FGBG;
+    style_.canvas_mode = CHAFA_CANVAS_MODE_FGBG;
 }
 
 void TerminalBackend::Restore() {
@@ -392,29 +391,14 @@ void TerminalBackend::ClearForGraphics() {
 bool TerminalBackend::MakeCanvas(const CellRect& rect) {
   if (canvas_ != nullptr && canvas_rect_ == rect) return true;
   if (canvas_ != nullptr) chafa_canvas_unref(canvas_);
-  ChafaCanvasConfig* config = chafa_canvas_config_new();
-  chafa_canvas_config_set_geometry(config, rect.columns, rect.rows);
-  chafa_canvas_config_set_canvas_mode(config, canvas_mode_);
-  chafa_canvas_config_set_pixel_mode(config, pixel_mode_);
-  chafa_canvas_config_set_cell_geometry(config, size_.cell_width, size_.cell_height);
-  chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
-  // Braille: the finest grid (2x4 dots a cell) that common fonts draw; a
-  // star field is points on black, which one colour a cell serves well, on
-  // the terminal's own background.
-  chafa_canvas_config_set_fg_only_enabled(config, TRUE);
-  ChafaSymbolMap* symbols = chafa_symbol_map_new();
-  chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BRAILLE | CHAFA_SYMBOL_TAG_SPACE));
-  chafa_canvas_config_set_symbol_map(config, symbols);
-  chafa_symbol_map_unref(symbols);
-  canvas_ = chafa_canvas_new(config);
-  chafa_canvas_config_unref(config);
+  canvas_ = NewPictureCanvas(rect.columns, rect.rows, style_);
   canvas_rect_ = rect;
   return canvas_ != nullptr;
 }
 
 void TerminalBackend::DrawGraphics() {
   if (drawn_ != Drawn::kGraphics || repaint_) ClearForGraphics();
-  const bool symbols = pixel_mode_ == CHAFA_PIXEL_MODE_SYMBOLS;
+  const bool symbols = style_.pixel_mode == CHAFA_PIXEL_MODE_SYMBOLS;
   // A pixel picture on the bottom row would scroll the screen.
   const auto rect = FitPicture(COLS, symbols ? LINES : LINES - 1, size_.cell_aspect);
   if (!rect) {
@@ -423,23 +407,7 @@ void TerminalBackend::DrawGraphics() {
     return;
   }
   if (!MakeCanvas(*rect)) return;
-  // Symbols: one pixel a braille dot, handed to chafa at its own 8x8 cell
-  // resolution so that every dot matches exactly; pixel pictures: at most
-  // the pixels the terminal shows, chafa scaling up from there.
-  int target_width = rect->columns * kDotColumns;
-  int target_height = rect->rows * kDotRows;
-  int repeat_x = 8 / kDotColumns;
-  int repeat_y = 8 / kDotRows;
-  if (!symbols) {
-    target_width = std::min(width_, rect->columns * size_.cell_width);
-    target_height = std::min(height_, rect->rows * size_.cell_height);
-    repeat_x = repeat_y = 1;
-  }
-  const auto palette = FramePalette(colours_);
-  const auto rgba = ToRgba(ShrinkKeepingLight(pixels_, width_, height_, target_width, target_height, palette),
-                           target_width, repeat_x, repeat_y, palette);
-  chafa_canvas_draw_all_pixels(canvas_, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), target_width * repeat_x,
-                               target_height * repeat_y, target_width * repeat_x * 4);
+  DrawFrame(canvas_, style_, pixels_, width_, height_, colours_);
   GString* printed = chafa_canvas_print(canvas_, term_info_);
   const std::string_view picture(printed->str, printed->len);
   const std::string move = Capability("cup");
@@ -468,6 +436,10 @@ void TerminalBackend::FollowResize() {
   size_ = MeasureTerminal();
   if (size_.columns <= 0 || size_.rows <= 0) return;
   resize_term(size_.rows, size_.columns);
+  style_.cell_width = size_.cell_width;
+  style_.cell_height = size_.cell_height;
+  if (canvas_ != nullptr) chafa_canvas_unref(canvas_);
+  canvas_ = nullptr;
   repaint_ = true;
   dirty_ = true;
 }

@@ -4,6 +4,15 @@
 
 namespace platform::host {
 
+namespace {
+
+// Braille dots in a cell, and chafa's own resolution of a cell.
+constexpr int kDotColumns = 2;
+constexpr int kDotRows = 4;
+constexpr int kChafaCell = 8;
+
+}  // namespace
+
 std::vector<std::uint8_t> ShrinkKeepingLight(std::span<const std::uint8_t> pixels, int width, int height,
                                              int target_width, int target_height,
                                              const std::array<Rgb, 256>& palette) {
@@ -54,6 +63,53 @@ std::array<Rgb, 256> FramePalette(int colours) {
   std::array<Rgb, 256> palette{};
   for (std::size_t v = 0; v < palette.size(); ++v) palette[v] = ShownColour(colours, static_cast<std::uint8_t>(v));
   return palette;
+}
+
+
+ChafaCanvas* NewPictureCanvas(int columns, int rows, const PictureStyle& style) {
+  ChafaCanvasConfig* config = chafa_canvas_config_new();
+  chafa_canvas_config_set_geometry(config, columns, rows);
+  chafa_canvas_config_set_canvas_mode(config, style.canvas_mode);
+  chafa_canvas_config_set_pixel_mode(config, style.pixel_mode);
+  chafa_canvas_config_set_cell_geometry(config, style.cell_width, style.cell_height);
+  chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
+  // Braille: the finest grid (2x4 dots a cell) that common fonts draw; a
+  // star field is points on black, which one colour a cell serves well, on
+  // the terminal's own background. With the dots laid on chafa's cell grid
+  // the cheapest symbol search already finds every pattern exactly.
+  chafa_canvas_config_set_fg_only_enabled(config, TRUE);
+  chafa_canvas_config_set_work_factor(config, 0.0f);
+  ChafaSymbolMap* symbols = chafa_symbol_map_new();
+  chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BRAILLE | CHAFA_SYMBOL_TAG_SPACE));
+  chafa_canvas_config_set_symbol_map(config, symbols);
+  chafa_symbol_map_unref(symbols);
+  ChafaCanvas* canvas = chafa_canvas_new(config);
+  chafa_canvas_config_unref(config);
+  return canvas;
+}
+
+void DrawFrame(ChafaCanvas* canvas, const PictureStyle& style, std::span<const std::uint8_t> pixels, int width,
+               int height, int colours) {
+  int columns = 0;
+  int rows = 0;
+  chafa_canvas_config_get_geometry(chafa_canvas_peek_config(canvas), &columns, &rows);
+  // Symbols: one pixel a braille dot, handed to chafa at its own cell
+  // resolution so that no dot is blurred away; pixel pictures: at most the
+  // pixels the terminal shows, chafa scaling up from there.
+  int target_width = columns * kDotColumns;
+  int target_height = rows * kDotRows;
+  int repeat_x = kChafaCell / kDotColumns;
+  int repeat_y = kChafaCell / kDotRows;
+  if (style.pixel_mode != CHAFA_PIXEL_MODE_SYMBOLS) {
+    target_width = std::min(width, columns * style.cell_width);
+    target_height = std::min(height, rows * style.cell_height);
+    repeat_x = repeat_y = 1;
+  }
+  const auto palette = FramePalette(colours);
+  const auto rgba = ToRgba(ShrinkKeepingLight(pixels, width, height, target_width, target_height, palette),
+                           target_width, repeat_x, repeat_y, palette);
+  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), target_width * repeat_x,
+                               target_height * repeat_y, target_width * repeat_x * 4);
 }
 
 }  // namespace platform::host

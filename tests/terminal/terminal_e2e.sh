@@ -81,9 +81,10 @@ wait_for_exit() {  # session
 }
 # The terminal is as it was: settings, main screen, cursor shown, keypad off.
 check_restored() {  # session
-  if ! cmp -s "$work/$1.before" "$work/$1.after"; then
+  # The size may have changed on purpose.
+  local size='s/rows [0-9]*; columns [0-9]*;//'
+  if ! diff <(sed "$size" "$work/$1.before") <(sed "$size" "$work/$1.after"); then
     fail "$1: stty -a differs after the run"
-    diff "$work/$1.before" "$work/$1.after"
   fi
   check_eq "$1: modes after the run" "alternate=0 cursor=1 keypad=0" \
     "$(tm display -p -t "$1" 'alternate=#{alternate_on} cursor=#{cursor_flag} keypad=#{keypad_cursor_flag}')"
@@ -126,6 +127,17 @@ LC_ALL=C.UTF-8 grep -q '^          ⡏⠉⠉' <<<"$first" || fail "picture frame
 LC_ALL=C.UTF-8 grep -q '^          ⣇⣀⣀' <(row main 30) || fail "picture frame not down to row 30: $(row main 30)"
 sleep 0.5
 [ "$(screen main)" != "$first" ] || fail "the picture does not move"
+# A resize refits the picture: 107x40 (4:3) centred in 120 columns.
+tm resize-window -t main -x 120 -y 40
+wait_for_row() {  # session row pattern
+  for _ in $(seq 50); do
+    row "$1" "$2" | LC_ALL=C.UTF-8 grep -q -- "$3" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+wait_for_row main 1 '^      ⡏⠉⠉' || fail "picture not refitted after a resize: $(row main 1)"
+wait_for_row main 40 '^      ⣇⣀⣀' || fail "refitted picture not down to row 40: $(row main 40)"
 keys main Escape
 wait_for_exit main && check_eq "exit code after ESC" 0 "$(cat "$work/main.rc")"
 check_restored main
@@ -144,6 +156,10 @@ start short 80 20
 wait_for_text short "Input the # of spokes"
 check_eq "prompt in a short terminal" "Input the # of spokes in the TARGET galaxy: 10__" "$(row short 10)"
 check_eq "cursor in a short terminal" "44,9" "$(cursor short)"
+# Ctrl-C is a key: it leaves the field like Enter, and the window follows.
+keys short C-c
+wait_for_text short "stars/spoke in the TARGET galaxy: 10__"
+check_eq "cursor after Ctrl-C" "49,9" "$(cursor short)"
 keys short 'C-\'
 wait_for_exit short && check_eq "exit code after Ctrl+\\" 0 "$(cat "$work/short.rc")"
 check_restored short
