@@ -70,7 +70,6 @@ void OnCrash(int signal_number) {
   raise(signal_number);  // SA_RESETHAND: the default action now ends the process
 }
 
-constexpr int kBreakSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
 constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
 constexpr std::size_t kHandledCount = sizeof kHandledSignals / sizeof kHandledSignals[0];
@@ -159,6 +158,8 @@ class TerminalBackend final : public Backend {
   bool MakeCanvas(const CellRect& rect);
   void SetCursorStyle(int style);
   void FollowResize();
+  // Writes a frame, timing how long the terminal kept us waiting.
+  void Send(std::string_view bytes);
 
   // Delivers the keys ncurses has; true when any arrived.
   bool ReadKeys(InputSink& sink);
@@ -334,7 +335,7 @@ void TerminalBackend::Present(const ShownScreen& screen, const HostStatus&) {
 
 // A frame goes out only when the terminal has taken the last one: the
 // output must have room, and the terminal must have had as long again as
-// writing the last frame blocked. Frames that arrive in between replace the
+// writing the last frame kept us waiting. Frames that arrive in between replace the
 // one waiting, so a slow terminal shows fewer frames, never late ones.
 void TerminalBackend::TryDraw() {
   if (!dirty_ || screen_ == nullptr) return;
@@ -342,11 +343,15 @@ void TerminalBackend::TryDraw() {
   pollfd out{STDOUT_FILENO, POLLOUT, 0};
   if (poll(&out, 1, 0) != 1 || (out.revents & POLLOUT) == 0) return;
   dirty_ = false;
-  const auto start = Clock::now();
   if (graphics_)
     DrawGraphics();
   else
     DrawText();
+}
+
+void TerminalBackend::Send(std::string_view bytes) {
+  const auto start = Clock::now();
+  WriteAll(bytes);
   write_done_ = Clock::now();
   write_took_ = write_done_ - start;
 }
@@ -369,7 +374,10 @@ void TerminalBackend::DrawText() {
   const bool cursor_shown = cursor_y >= 0 && cursor_y < rows && cursor_x < COLS;
   if (cursor_shown) wmove(stdscr, cursor_y, cursor_x);
   curs_set(cursor_shown ? 1 : 0);
+  const auto start = Clock::now();
   wrefresh(stdscr);
+  write_done_ = Clock::now();
+  write_took_ = write_done_ - start;
   SetCursorStyle(CursorStyle(text_.Shape()));
 }
 
@@ -428,7 +436,7 @@ void TerminalBackend::DrawGraphics() {
   }
   out += Capability("sgr0");
   g_string_free(printed, TRUE);
-  WriteAll(out);
+  Send(out);
 }
 
 void TerminalBackend::FollowResize() {
