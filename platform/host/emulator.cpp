@@ -251,14 +251,15 @@ int RunHost(int argc, const char* const* argv, void (*entry)()) {
       std::string window_error;
       backend = MakeWindowBackend(options, window_error);
       if (backend) break;
-      std::string terminal_error = "standard input and output are not a terminal";
-      if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) backend = MakeTerminalBackend(options, terminal_error);
-      if (backend) {
-        std::cerr << "nebulor: no window (" << window_error << "); using the terminal\n";
+      if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+        // Someone sits at this terminal: one that cannot serve (too small,
+        // say) is reported rather than silently replaced by a headless run.
+        backend = MakeTerminalBackend(options, error);
+        if (backend) std::cerr << "nebulor: no window (" << window_error << "); using the terminal\n";
         break;
       }
-      std::cerr << "nebulor: no window (" << window_error << ") and no terminal (" << terminal_error
-                << "); running headless\n";
+      std::cerr << "nebulor: no window (" << window_error
+                << ") and no terminal (standard input and output are not one); running headless\n";
       backend = MakeHeadlessBackend();
       break;
     }
