@@ -15,16 +15,12 @@ extern char** environ;
 
 namespace e2e {
 
-namespace {
-
-std::string Slurp(const std::string& path) {
+std::string ReadWholeFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   std::ostringstream text;
   text << file.rdbuf();
   return text.str();
 }
-
-}  // namespace
 
 std::string TempPath(const std::string& name) {
   static int counter = 0;
@@ -53,8 +49,8 @@ Outcome RunNebulor(const std::vector<std::string>& args) {
     outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   posix_spawn_file_actions_destroy(&actions);
-  outcome.out = Slurp(out_path);
-  outcome.err = Slurp(err_path);
+  outcome.out = ReadWholeFile(out_path);
+  outcome.err = ReadWholeFile(err_path);
   std::remove(out_path.c_str());
   std::remove(err_path.c_str());
   return outcome;

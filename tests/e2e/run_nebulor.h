@@ -25,6 +25,9 @@ struct IndexedPng {
 };
 bool ReadIndexedPng(const std::string& path, IndexedPng& png);
 
+// The whole content of a file (empty when it cannot be read).
+std::string ReadWholeFile(const std::string& path);
+
 // A fresh file name in the test's temporary folder.
 std::string TempPath(const std::string& name);
 

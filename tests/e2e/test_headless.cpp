@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "tests/e2e/run_nebulor.h"
 
 using e2e::Lines;
@@ -26,13 +23,6 @@ const char* const kDialog[] = {
     "VY=   0.00",
     "VZ=   0.00",
 };
-
-std::string Slurp(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 }  // namespace
 
@@ -76,7 +66,7 @@ TEST(Headless, DefaultDialogScreen) {
   const std::string path = e2e::TempPath("dialog.txt");
   const auto run = RunNebulor({"--video=headless", "--keys=<Enter*9><text " + path + "><Esc>"});
   EXPECT_EQ(run.exit_code, 0);
-  const auto lines = Lines(Slurp(path));
+  const auto lines = Lines(e2e::ReadWholeFile(path));
   ASSERT_EQ(lines.size(), 25u);
   EXPECT_EQ(lines[1], "Nebulor 1.1");
   for (int i = 0; i < 14; ++i) EXPECT_EQ(lines[10 + i], kDialog[i]) << "row " << 11 + i;
