@@ -239,6 +239,12 @@ bool SoftwareOpenGl(SDL_Renderer* renderer) {
   return false;
 }
 
+// An environment variable's value, or nullptr when it is unset or empty.
+const char* SetEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
 SDL_Window* OpenWindow(const Options& options, std::string& error) {
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -255,22 +261,32 @@ SDL_Window* OpenWindow(const Options& options, std::string& error) {
 
 std::unique_ptr<Backend> MakeWindowBackend(const Options& options, std::string& error) {
   if (InstalledCp437Font(error) == nullptr) return nullptr;
-  // Without a desktop, SDL would take over the console's display itself.
-  if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("DISPLAY") == nullptr &&
-      std::getenv("WAYLAND_DISPLAY") == nullptr) {
-    error = "no desktop display (DISPLAY and WAYLAND_DISPLAY are not set)";
-    return nullptr;
+  // Only a desktop will do: SDL would otherwise take over the console's
+  // display, or draw off screen where no one sees the window. An explicit
+  // SDL_VIDEODRIVER still rules.
+  const char* x_display = SetEnvironment("DISPLAY");
+  const char* wayland_display = SetEnvironment("WAYLAND_DISPLAY");
+  std::string display = "the display";
+  if (SetEnvironment("SDL_VIDEODRIVER") == nullptr) {
+    if (x_display == nullptr && wayland_display == nullptr) {
+      error = "no desktop display: DISPLAY and WAYLAND_DISPLAY are not set";
+      return nullptr;
+    }
+    std::string drivers = x_display != nullptr ? "x11" : "";
+    if (wayland_display != nullptr) drivers += drivers.empty() ? "wayland" : ",wayland";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    display += std::string(" ") + (x_display != nullptr ? x_display : wayland_display);
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = std::string("cannot open a display: ") + SDL_GetError();
+    error = "cannot open " + display + ": " + SDL_GetError();
     return nullptr;
   }
   SDL_Window* window = OpenWindow(options, error);
   SDL_Renderer* renderer = nullptr;
   if (window != nullptr) {
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (renderer != nullptr && std::getenv("SDL_RENDER_DRIVER") == nullptr && SoftwareOpenGl(renderer)) {
+    if (renderer != nullptr && SetEnvironment("SDL_RENDER_DRIVER") == nullptr && SoftwareOpenGl(renderer)) {
       SDL_DestroyRenderer(renderer);
       SDL_DestroyWindow(window);
       renderer = nullptr;

@@ -88,6 +88,15 @@ title_has() { [[ $("$probe" title "$window") == *"$1"* ]]; }
 title_lacks() { [[ $("$probe" title "$window") != *"$1"* ]]; }
 shot_saved() { grep -q "screenshot saved to nebulor-.*\.png" "$work/err"; }
 
+# No display: no window, and one line that says why.
+for display in "" ":99999"; do
+  env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY="$display" "$nebulor" --video=window >"$work/out" 2>"$work/err" </dev/null
+  rc=$?
+  [ "$rc" -eq 2 ] && [ "$(wc -l <"$work/err")" -eq 1 ] && grep -Eq "^nebulor: (no desktop display|cannot open the display :99999)" "$work/err" ||
+    fail "without a display (DISPLAY='$display') the run gave $rc and '$(cat "$work/err")'"
+done
+echo "ok: without a display there is no window and one line of reason"
+
 # The key script through the window, then Esc typed for real.
 start --keys='<Enter*9><wait 100><shot script.png>'
 wait_for "the script's shot was not taken" 300 test -s script.png
