@@ -219,7 +219,10 @@ std::string Emulator::TypedScript() const {
 }
 
 std::string Emulator::ReproducingOptions() const {
-  return std::string("--video=headless --adapter=") + AdapterName(options_.adapter);
+  // The frame rate times recorded frames; the headless host runs unpaced
+  // whatever it is, so it changes no picture.
+  return std::string("--video=headless --adapter=") + AdapterName(options_.adapter) +
+         " --fps=" + std::to_string(fps_);
 }
 
 int RunHost(int argc, const char* const* argv, void (*entry)()) {

@@ -156,7 +156,7 @@ TEST(Emulator, ShotOfAGraphicsPageIsIndexedWithColourNumbersAndMetadata) {
   }
   png_destroy_read_struct(&png, &info, nullptr);
   std::fclose(file);
-  EXPECT_EQ(options_text, "--video=headless --adapter=ega");
+  EXPECT_EQ(options_text, "--video=headless --adapter=ega --fps=60");
   EXPECT_EQ(keys_text, "k");
 }
 
