@@ -1,30 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/run_nebulor.h"
+#include "tests/support/default_dialog.h"
 
 using e2e::Lines;
 using e2e::RunNebulor;
-
-namespace {
-
-const char* const kDialog[] = {
-    "(Number of spokes * stars/spoke must be less than 1500.)",
-    "Input the # of spokes in the TARGET galaxy:   10",
-    "Input the # of stars/spoke in the TARGET galaxy:   10",
-    "Input mass fraction of INTRUDER in units of the TARGET galaxy mass  1.00",
-    "The TARGET galaxy is located at 0,0,0.",
-    "Input the initial X,Y,Z coordinates of the INTRUDER galaxy:",
-    "X=   0.00",
-    "Y=   0.00",
-    "Z=   0.00",
-    "The TARGET galaxy is initially at rest.",
-    "Input the initial X,Y,Z velocities of the INTRUDER galaxy:",
-    "VX=   0.00",
-    "VY=   0.00",
-    "VZ=   0.00",
-};
-
-}  // namespace
 
 TEST(Headless, UnsupportedAdaptersAreRefusedAfterTheDialogWithExitZero) {
   for (const char* adapter : {"none", "ega-mono", "hercules", "pc3270"}) {
@@ -69,6 +49,6 @@ TEST(Headless, DefaultDialogScreen) {
   const auto lines = Lines(e2e::ReadWholeFile(path));
   ASSERT_EQ(lines.size(), 25u);
   EXPECT_EQ(lines[1], "Nebulor 1.1");
-  for (int i = 0; i < 14; ++i) EXPECT_EQ(lines[10 + i], kDialog[i]) << "row " << 11 + i;
+  for (int i = 0; i < 14; ++i) EXPECT_EQ(lines[10 + i], test_support::kDefaultDialogRows[i]) << "row " << 11 + i;
   EXPECT_EQ(lines[24], "");
 }

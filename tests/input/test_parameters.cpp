@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "sim/state.h"
+#include "tests/support/default_dialog.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -40,23 +41,7 @@ class ParameterDialog : public ::testing::Test {
 TEST_F(ParameterDialog, EnterInEveryFieldKeepsTheDefaults) {
   for (int field = 0; field < 9; ++field) m.Type(kEnter);
   ASSERT_FALSE(Run().has_value());
-  const std::vector<std::string> expected = {
-      "(Number of spokes * stars/spoke must be less than 1500.)",
-      "Input the # of spokes in the TARGET galaxy:   10",
-      "Input the # of stars/spoke in the TARGET galaxy:   10",
-      "Input mass fraction of INTRUDER in units of the TARGET galaxy mass  1.00",
-      "The TARGET galaxy is located at 0,0,0.",
-      "Input the initial X,Y,Z coordinates of the INTRUDER galaxy:",
-      "X=   0.00",
-      "Y=   0.00",
-      "Z=   0.00",
-      "The TARGET galaxy is initially at rest.",
-      "Input the initial X,Y,Z velocities of the INTRUDER galaxy:",
-      "VX=   0.00",
-      "VY=   0.00",
-      "VZ=   0.00",
-  };
-  for (int r = 1; r <= 14; ++r) EXPECT_EQ(Row(r), expected[r - 1]) << "row " << r;
+  for (int r = 1; r <= 14; ++r) EXPECT_EQ(Row(r), test_support::kDefaultDialogRows[r - 1]) << "row " << r;
   EXPECT_EQ(Row(15), "");
   EXPECT_EQ(m.Row(kFirstRow - 1), "");
   EXPECT_EQ(m.machine.Text().CursorRow(), kFirstRow + 14);
