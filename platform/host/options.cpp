@@ -85,7 +85,6 @@ ParseOutcome ParseOptions(int argc, const char* const* argv) {
     if (arg == "--version") return {std::nullopt, "nebulor 1.1", 0};
     if (arg == "--fullscreen") {
       options.fullscreen = true;
-      options.given.emplace_back(arg);
       continue;
     }
     const std::size_t eq = arg.find('=');
@@ -114,7 +113,6 @@ ParseOutcome ParseOptions(int argc, const char* const* argv) {
       } else {
         options.keys = std::string(value);
       }
-      continue;  // the keys reach picture metadata as the script typed, not as given
     } else if (name == "--scale") {
       const auto scale = ParseCount(value, 1, 16);
       if (!scale) return Fail("--scale takes a whole number from 1 to 16");
@@ -126,11 +124,9 @@ ParseOutcome ParseOptions(int argc, const char* const* argv) {
     } else if (name == "--record") {
       if (value.empty()) return Fail("--record needs a file name");
       options.record = std::string(value);
-      continue;
     } else {
       return Fail("unknown option '" + std::string(name) + "' (see --help)");
     }
-    options.given.emplace_back(arg);
   }
   return {options, "", 0};
 }

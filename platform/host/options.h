@@ -4,7 +4,6 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/machine.h"
 
@@ -20,7 +19,6 @@ struct Options {
   bool fullscreen = false;
   int fps = 60;             // frames a second; 0: unpaced
   std::string record;       // animated GIF of every shown frame, when set
-  std::vector<std::string> given;  // the options as given, for picture metadata
 };
 
 struct ParseOutcome {
