@@ -1,7 +1,9 @@
 #include "app/driver.h"
 
-#include "display/geometry.h"
+#include "display/setup.h"
+#include "display/views.h"
 #include "input/field_editor.h"
+#include "input/parameters.h"
 #include "platform/console.h"
 #include "sim/state.h"
 

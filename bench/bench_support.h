@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "display/geometry.h"
+#include "display/globals.h"
 #include "sim/state.h"
 
 namespace bench {

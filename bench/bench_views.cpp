@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "display/setup.h"
+#include "display/views.h"
 #include "platform/machine.h"
 
 namespace {

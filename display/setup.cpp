@@ -1,4 +1,6 @@
-#include "display/geometry.h"
+#include "display/setup.h"
+
+#include "display/globals.h"
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"
@@ -15,6 +17,15 @@ void DrawFrames() {
 }
 
 }  // namespace
+
+void MeasureScreen() {
+  std::uint16_t xasp = 0;
+  std::uint16_t yasp = 0;
+  GetAspectRatio(xasp, yasp);
+  DisplayGeometry.AspectFactor = static_cast<double>(yasp) / static_cast<double>(xasp);
+  DisplayGeometry.MaxX = GetMaxX();
+  DisplayGeometry.MaxY = GetMaxY();
+}
 
 void SetupDisplay() {
   std::int16_t adapter = 0;

@@ -1,9 +1,11 @@
+#include "display/views.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 
-#include "display/geometry.h"
+#include "display/globals.h"
 #include "platform/graph.h"
 #include "sim/state.h"
 

@@ -8,6 +8,7 @@
 
 #include "fuzz/fuzz_host.h"
 #include "input/field_editor.h"
+#include "input/parameters.h"
 #include "platform/console.h"
 #include "sim/state.h"
 

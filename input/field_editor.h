@@ -1,4 +1,4 @@
-// The formatted field editor and the parameter dialog built on it.
+// The formatted field editor.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +36,3 @@ void EditField(FieldVariable value, char kind, std::int16_t width, std::int16_t 
 // Puts the editor's state that outlives a call into its start-of-program
 // form: overwrite mode, and the paste buffer holding "No data available".
 void InitFieldEditor();
-
-// The parameter dialog: fills GalaxyParams and the INTRUDER's entered values.
-void EnterParameters();

@@ -1,6 +1,9 @@
+#include "input/parameters.h"
+
 #include <string_view>
 
 #include "input/field_editor.h"
+#include "input/parameters.h"
 #include "platform/console.h"
 #include "sim/state.h"
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "display/geometry.h"
+#include "display/globals.h"
 #include "sim/state.h"
 
 namespace {

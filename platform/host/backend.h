@@ -1,6 +1,7 @@
 // The narrow interface between the emulator and the place the emulated screen
 // is shown: a desktop window, a text terminal or nothing (headless). Each
-// backend lives in one file and exports only its factory.
+// backend exports only its factory: headless here, the others from their
+// folders (window/, terminal/), which alone include their libraries.
 #pragma once
 
 #include <chrono>
@@ -54,13 +55,5 @@ class Backend {
 };
 
 std::unique_ptr<Backend> MakeHeadlessBackend();
-
-}  // namespace platform::host
-
-namespace platform::host {
-
-// Give nullptr and the reason when no window or terminal can be had.
-std::unique_ptr<Backend> MakeWindowBackend(const Options& options, std::string& error);
-std::unique_ptr<Backend> MakeTerminalBackend(const Options& options, std::string& error);
 
 }  // namespace platform::host

@@ -1,7 +1,5 @@
 #include "platform/host/emulator.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -223,56 +221,6 @@ std::string Emulator::ReproducingOptions() const {
   // whatever it is, so it changes no picture.
   return std::string("--video=headless --adapter=") + AdapterName(options_.adapter) +
          " --fps=" + std::to_string(fps_);
-}
-
-int RunHost(int argc, const char* const* argv, void (*entry)()) {
-  const ParseOutcome parsed = ParseOptions(argc, argv);
-  if (!parsed.options) {
-    (parsed.exit_code == 0 ? std::cout : std::cerr) << parsed.message << (parsed.message.ends_with('\n') ? "" : "\n");
-    return parsed.exit_code;
-  }
-  const Options& options = *parsed.options;
-  ScriptParse script = ParseKeyScript(options.keys);
-  if (!script.error.empty()) {
-    std::cerr << "nebulor: " << script.error << "\n";
-    return 2;
-  }
-
-  std::unique_ptr<Backend> backend;
-  std::string error;
-  switch (options.video) {
-    case Video::kHeadless:
-      backend = MakeHeadlessBackend();
-      break;
-    case Video::kWindow:
-      backend = MakeWindowBackend(options, error);
-      break;
-    case Video::kTerminal:
-      backend = MakeTerminalBackend(options, error);
-      break;
-    case Video::kAuto: {
-      std::string window_error;
-      backend = MakeWindowBackend(options, window_error);
-      if (backend) break;
-      if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
-        // Someone sits at this terminal: one that cannot serve (too small,
-        // say) is reported rather than silently replaced by a headless run.
-        backend = MakeTerminalBackend(options, error);
-        if (backend) std::cerr << "nebulor: no window (" << window_error << "); using the terminal\n";
-        break;
-      }
-      std::cerr << "nebulor: no window (" << window_error
-                << ") and no terminal (standard input and output are not one); running headless\n";
-      backend = MakeHeadlessBackend();
-      break;
-    }
-  }
-  if (!backend) {
-    std::cerr << "nebulor: " << error << "\n";
-    return 2;
-  }
-  Emulator emulator(options, std::move(script.items), *backend);
-  return emulator.Run(entry);
 }
 
 }  // namespace platform::host

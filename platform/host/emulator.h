@@ -70,8 +70,4 @@ class Emulator final : public MachineHost, private InputSink {
   std::string recording_path_;
 };
 
-// Parses the command line, picks a backend and runs the program; gives the
-// process exit code.
-int RunHost(int argc, const char* const* argv, void (*entry)());
-
 }  // namespace platform::host

@@ -1,4 +1,4 @@
 #include "app/driver.h"
-#include "platform/host/emulator.h"
+#include "platform/host/run_host.h"
 
 int main(int argc, char** argv) { return platform::host::RunHost(argc, argv, NebulorMain); }

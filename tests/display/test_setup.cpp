@@ -4,7 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "display/geometry.h"
+#include "display/globals.h"
+#include "display/setup.h"
 #include "platform/graph.h"
 #include "tests/support/test_machine.h"
 

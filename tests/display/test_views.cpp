@@ -10,7 +10,9 @@
 #include <set>
 #include <utility>
 
-#include "display/geometry.h"
+#include "display/globals.h"
+#include "display/setup.h"
+#include "display/views.h"
 #include "sim/state.h"
 #include "tests/support/test_machine.h"
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "input/field_editor.h"
+#include "input/parameters.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "sim/state.h"

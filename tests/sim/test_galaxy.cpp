@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "display/geometry.h"
+#include "display/globals.h"
 #include "sim/state.h"
 
 namespace {

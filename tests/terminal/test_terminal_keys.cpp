@@ -1,7 +1,7 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
-#include "platform/host/terminal_keys.h"
+#include "platform/host/terminal/keys.h"
 #include "platform/keyboard.h"
 
 namespace {

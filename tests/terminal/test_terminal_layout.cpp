@@ -3,7 +3,7 @@
 #include <cmath>
 #include <ostream>
 
-#include "platform/host/terminal_layout.h"
+#include "platform/host/terminal/layout.h"
 
 namespace platform::host {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/host/terminal_picture.h"
+#include "platform/host/terminal/picture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
 
-#include "platform/host/window_keys.h"
+#include "platform/host/window/keys.h"
 #include "platform/keyboard.h"
 
 namespace platform::host {

@@ -1,4 +1,4 @@
-#include "platform/host/window_layout.h"
+#include "platform/host/window/layout.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "platform/host/terminal_keys.h"
+#include "platform/host/terminal/keys.h"
 
 #include <curses.h>
 

@@ -1,4 +1,4 @@
-#include "platform/host/terminal_picture.h"
+#include "platform/host/terminal/picture.h"
 
 #include <algorithm>
 

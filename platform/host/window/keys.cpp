@@ -1,4 +1,4 @@
-#include "platform/host/window_keys.h"
+#include "platform/host/window/keys.h"
 
 #include <SDL_keycode.h>
 

@@ -15,11 +15,3 @@ struct DisplayGlobals {
 };
 
 extern DisplayGlobals DisplayGeometry;
-
-// Sets AspectFactor, MaxX and MaxY from the open graphics mode.
-void MeasureScreen();
-// Detects the adapter, opens its graphics mode (or refuses the adapter and
-// ends the program), measures the screen and draws the two view frames.
-void SetupDisplay();
-// Draws the top view and the side view of the current state.
-void DrawViews();

@@ -25,11 +25,11 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/host/backend.h"
+#include "platform/host/terminal/terminal.h"
 #include "platform/host/picture.h"
-#include "platform/host/terminal_keys.h"
-#include "platform/host/terminal_layout.h"
-#include "platform/host/terminal_picture.h"
+#include "platform/host/terminal/keys.h"
+#include "platform/host/terminal/layout.h"
+#include "platform/host/terminal/picture.h"
 
 extern char** environ;
 

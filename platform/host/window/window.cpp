@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host/backend.h"
+#include "platform/host/window/window.h"
 #include "platform/host/font_unifont.h"
 #include "platform/host/text_render.h"
-#include "platform/host/window_keys.h"
-#include "platform/host/window_layout.h"
+#include "platform/host/window/keys.h"
+#include "platform/host/window/layout.h"
 
 namespace platform::host {
 

@@ -1,4 +1,4 @@
-#include "platform/host/terminal_layout.h"
+#include "platform/host/terminal/layout.h"
 
 #include <algorithm>
 #include <cmath>

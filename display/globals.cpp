@@ -1,0 +1,3 @@
+#include "display/globals.h"
+
+DisplayGlobals DisplayGeometry;

@@ -1,0 +1,69 @@
+#include "platform/host/run_host.h"
+
+#include <unistd.h>
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "platform/host/backend.h"
+#include "platform/host/emulator.h"
+#include "platform/host/key_script.h"
+#include "platform/host/options.h"
+#include "platform/host/terminal/terminal.h"
+#include "platform/host/window/window.h"
+
+namespace platform::host {
+
+int RunHost(int argc, const char* const* argv, void (*entry)()) {
+  const ParseOutcome parsed = ParseOptions(argc, argv);
+  if (!parsed.options) {
+    (parsed.exit_code == 0 ? std::cout : std::cerr) << parsed.message << (parsed.message.ends_with('\n') ? "" : "\n");
+    return parsed.exit_code;
+  }
+  const Options& options = *parsed.options;
+  ScriptParse script = ParseKeyScript(options.keys);
+  if (!script.error.empty()) {
+    std::cerr << "nebulor: " << script.error << "\n";
+    return 2;
+  }
+
+  std::unique_ptr<Backend> backend;
+  std::string error;
+  switch (options.video) {
+    case Video::kHeadless:
+      backend = MakeHeadlessBackend();
+      break;
+    case Video::kWindow:
+      backend = MakeWindowBackend(options, error);
+      break;
+    case Video::kTerminal:
+      backend = MakeTerminalBackend(options, error);
+      break;
+    case Video::kAuto: {
+      std::string window_error;
+      backend = MakeWindowBackend(options, window_error);
+      if (backend) break;
+      if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+        // Someone sits at this terminal: one that cannot serve (too small,
+        // say) is reported rather than silently replaced by a headless run.
+        backend = MakeTerminalBackend(options, error);
+        if (backend) std::cerr << "nebulor: no window (" << window_error << "); using the terminal\n";
+        break;
+      }
+      std::cerr << "nebulor: no window (" << window_error
+                << ") and no terminal (standard input and output are not one); running headless\n";
+      backend = MakeHeadlessBackend();
+      break;
+    }
+  }
+  if (!backend) {
+    std::cerr << "nebulor: " << error << "\n";
+    return 2;
+  }
+  Emulator emulator(options, std::move(script.items), *backend);
+  return emulator.Run(entry);
+}
+
+}  // namespace platform::host

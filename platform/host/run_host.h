@@ -1,0 +1,10 @@
+// The host's entry: the command line, the choice of backend and the run.
+#pragma once
+
+namespace platform::host {
+
+// Parses the command line, picks a backend and runs the program; gives the
+// process exit code.
+int RunHost(int argc, const char* const* argv, void (*entry)());
+
+}  // namespace platform::host

@@ -1,0 +1,15 @@
+// The terminal backend's factory; nothing of ncurses and chafa shows here.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/host/backend.h"
+#include "platform/host/options.h"
+
+namespace platform::host {
+
+// Gives nullptr and the reason when no terminal can be had.
+std::unique_ptr<Backend> MakeTerminalBackend(const Options& options, std::string& error);
+
+}  // namespace platform::host

@@ -1,0 +1,15 @@
+// The window backend's factory; nothing of SDL shows here.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/host/backend.h"
+#include "platform/host/options.h"
+
+namespace platform::host {
+
+// Gives nullptr and the reason when no window can be had.
+std::unique_ptr<Backend> MakeWindowBackend(const Options& options, std::string& error);
+
+}  // namespace platform::host
