@@ -18,16 +18,15 @@ inline void BuildBenchGalaxy(std::int64_t stars, std::int16_t max_y = 0) {
   const bool small = stars == 100;
   GalaxyParams.Spokes = small ? 10 : 30;
   GalaxyParams.StarsPerSpoke = small ? 10 : 50;
-  GalaxyParams.TotalStars =
-      static_cast<std::int16_t>(GalaxyParams.Spokes * GalaxyParams.StarsPerSpoke);
+  GalaxyParams.TotalStars = static_cast<std::int16_t>(GalaxyParams.Spokes * GalaxyParams.StarsPerSpoke);
   Intruder = Body{-60, 25, 8, 0.4, -0.15, -0.05, 0.75};
   BuildGalaxy();
 }
 
 inline void SetPerStar(benchmark::State& state) {
-  state.counters["per_star"] = benchmark::Counter(
-      static_cast<double>(GalaxyParams.TotalStars),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_star"] =
+      benchmark::Counter(static_cast<double>(GalaxyParams.TotalStars),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace bench

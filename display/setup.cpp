@@ -33,14 +33,10 @@ void SetupDisplay() {
   DetectGraph(adapter, mode);
   switch (adapter) {
     case kAdapterCga:
-    case kAdapterMcga:
-      RegisterBGIdriver(CgaDriver);
-      break;
+    case kAdapterMcga: RegisterBGIdriver(CgaDriver); break;
     case kAdapterEga:
     case kAdapterEga64:
-    case kAdapterVga:
-      RegisterBGIdriver(EgaVgaDriver);
-      break;
+    case kAdapterVga: RegisterBGIdriver(EgaVgaDriver); break;
     default:
       WriteLineEnd();
       WriteText("Sorry.  Program requires either CGA, EGA, or VGA.");

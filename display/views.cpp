@@ -103,8 +103,7 @@ void DrawBody(const ScreenInt& ox, const ScreenInt& row_offset, std::uint16_t co
 
 // The stars of one view: a star's column adds the rounded scaled offset to
 // the view centre.
-void DrawStars(int n, const std::int16_t* row_offsets, std::uint8_t row_fits,
-               std::uint16_t colour) {
+void DrawStars(int n, const std::int16_t* row_offsets, std::uint8_t row_fits, std::uint16_t colour) {
   const DisplayGlobals& g = DisplayGeometry;
   const std::uint8_t needed = kFitsX | row_fits;
   for (int k = 1; k <= n; ++k) {
@@ -146,8 +145,7 @@ void DrawViews() {
   DrawBody(intruder.X, intruder.Y, kIntruderColour);
   DrawStars(n, OffsetY, kFitsY, kTopStarColour);
 
-  SetViewPort(static_cast<std::int16_t>(half + 1), 1, static_cast<std::int16_t>(g.MaxX - 1), bottom,
-              true);
+  SetViewPort(static_cast<std::int16_t>(half + 1), 1, static_cast<std::int16_t>(g.MaxX - 1), bottom, true);
   ClearViewPort();
   DrawBody(target.X, Doubled(target.Z), kTargetColour);
   DrawBody(intruder.X, Doubled(intruder.Z), kIntruderColour);

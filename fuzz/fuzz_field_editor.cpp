@@ -29,8 +29,8 @@ struct Variables {
   std::string s;
 
   bool operator==(const Variables& o) const {
-    return i == o.i && w == o.w && b == o.b && h == o.h && l == o.l &&
-           std::memcmp(&r, &o.r, sizeof r) == 0 && c == o.c && s == o.s;
+    return i == o.i && w == o.w && b == o.b && h == o.h && l == o.l && std::memcmp(&r, &o.r, sizeof r) == 0 &&
+           c == o.c && s == o.s;
   }
 };
 
@@ -123,8 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!(v.r < PowerOfTen(n - 1) && v.r > -PowerOfTen(n - 2))) fuzz::Fail("real outside its bounds");
     }
   } while (host.KeysLeft());
-  if (std::memcmp(&GalaxyParams, &params, sizeof params) != 0 || !SameBody(Intruder, body) ||
-      !SameBody(Target, body))
+  if (std::memcmp(&GalaxyParams, &params, sizeof params) != 0 || !SameBody(Intruder, body) || !SameBody(Target, body))
     fuzz::Fail("simulation state changed");
   return 0;
 }

@@ -68,8 +68,7 @@ class KeyFeeder : public platform::MachineHost {
  private:
   void CheckCursor(const platform::TextScreen& text) const {
     for (const FieldArea& f : fields)
-      if (text.CursorRow() == f.row && text.CursorColumn() >= f.column &&
-          text.CursorColumn() < f.column + f.width)
+      if (text.CursorRow() == f.row && text.CursorColumn() >= f.column && text.CursorColumn() < f.column + f.width)
         return;
     Fail("cursor outside the field while editing");
   }

@@ -26,10 +26,14 @@ const std::vector<Prompt> kPrompts = {
     {4, "Input mass fraction of INTRUDER in units of the TARGET galaxy mass "},
     {5, "The TARGET galaxy is located at 0,0,0."},
     {6, "Input the initial X,Y,Z coordinates of the INTRUDER galaxy:"},
-    {7, "X="},  {8, "Y="},  {9, "Z="},
+    {7, "X="},
+    {8, "Y="},
+    {9, "Z="},
     {10, "The TARGET galaxy is initially at rest."},
     {11, "Input the initial X,Y,Z velocities of the INTRUDER galaxy:"},
-    {12, "VX="}, {13, "VY="}, {14, "VZ="},
+    {12, "VX="},
+    {13, "VY="},
+    {14, "VZ="},
 };
 
 bool Inside(double v, double low, double high) { return v > low && v < high; }
@@ -41,9 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The dialog's last row stays above the bottom row, so nothing scrolls.
   const int first = data[0] % 11 + 1;
   fuzz::KeyFeeder host(data + 1, size - 1, 9);
-  host.fields = {{45, first + 1, 4}, {50, first + 2, 4}, {68, first + 3, 5},
-                 {3, first + 6, 7},  {3, first + 7, 7},  {3, first + 8, 7},
-                 {4, first + 11, 7}, {4, first + 12, 7}, {4, first + 13, 7}};
+  host.fields = {{45, first + 1, 4}, {50, first + 2, 4}, {68, first + 3, 5}, {3, first + 6, 7}, {3, first + 7, 7},
+                 {3, first + 8, 7},  {4, first + 11, 7}, {4, first + 12, 7}, {4, first + 13, 7}};
   platform::Machine machine(platform::Adapter::kVga, host);
   platform::MachineScope scope(machine);
   InitFieldEditor();

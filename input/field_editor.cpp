@@ -435,8 +435,7 @@ bool LeaveField(const FieldVariable& value) {
 
 }  // namespace
 
-void EditField(FieldVariable value, char kind, std::int16_t width, std::int16_t decimals,
-               std::int16_t& exit_code) {
+void EditField(FieldVariable value, char kind, std::int16_t width, std::int16_t decimals, std::int16_t& exit_code) {
   Field.Kind = kind;
   Field.Numeric = IsNumericKind(kind);
   Field.Width = std::clamp<int>(width, 1, FieldCapacity);

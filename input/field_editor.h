@@ -8,8 +8,8 @@
 // The caller's variable, by reference; its type follows the kind letter:
 // "I" int16, "W" uint16, "B" uint8, "H" int8, "L" int32, "R" double,
 // "S" text of up to 80 characters, "C" one character.
-using FieldVariable = std::variant<std::int16_t*, std::uint16_t*, std::uint8_t*, std::int8_t*,
-                                   std::int32_t*, double*, std::string*, char*>;
+using FieldVariable = std::variant<std::int16_t*, std::uint16_t*, std::uint8_t*, std::int8_t*, std::int32_t*, double*,
+                                   std::string*, char*>;
 
 inline constexpr int FieldCapacity = 80;
 
@@ -30,8 +30,7 @@ extern FieldText PasteBuffer;
 // above 80 as 80. A variable whose type does not match the kind letter (or a
 // null one) is neither read (the field starts empty) nor written; an unknown
 // kind letter edits a text like "S" and stores nothing.
-void EditField(FieldVariable value, char kind, std::int16_t width, std::int16_t decimals,
-               std::int16_t& exit_code);
+void EditField(FieldVariable value, char kind, std::int16_t width, std::int16_t decimals, std::int16_t& exit_code);
 
 // Puts the editor's state that outlives a call into its start-of-program
 // form: overwrite mode, and the paste buffer holding "No data available".

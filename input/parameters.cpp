@@ -18,9 +18,7 @@ void EditReal(std::string_view prompt, double& value, std::int16_t width) {
   WriteLineEnd();
 }
 
-bool CountsFit(std::int16_t count, std::int16_t other) {
-  return count >= 0 && other >= 0 && count * other <= MaxStars;
-}
+bool CountsFit(std::int16_t count, std::int16_t other) { return count >= 0 && other >= 0 && count * other <= MaxStars; }
 
 // A count field that keeps the user in it, as the editor does with text that
 // does not convert, until the counts fit the star arrays. A refused entry
@@ -61,8 +59,7 @@ void EnterParameters() {
   // The product is checked once both counts are known; a zero partner lets
   // the spokes field refuse negative counts only.
   EditCount("Input the # of spokes in the TARGET galaxy: ", GalaxyParams.Spokes, 0);
-  EditCount("Input the # of stars/spoke in the TARGET galaxy: ", GalaxyParams.StarsPerSpoke,
-            GalaxyParams.Spokes);
+  EditCount("Input the # of stars/spoke in the TARGET galaxy: ", GalaxyParams.StarsPerSpoke, GalaxyParams.Spokes);
   GalaxyParams.TotalStars = static_cast<std::int16_t>(GalaxyParams.StarsPerSpoke * GalaxyParams.Spokes);
   EditReal("Input mass fraction of INTRUDER in units of the TARGET galaxy mass ", Intruder.Mass, 5);
   Say("The TARGET galaxy is located at 0,0,0.");

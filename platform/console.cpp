@@ -28,9 +28,7 @@ void WriteLineEnd() { Screen().LineEnd(); }
 
 void WriteInteger(std::int32_t value, int width) { WriteText(platform::FormatInteger(value, width)); }
 
-void WriteReal(double value, int width, int decimals) {
-  WriteText(platform::FormatReal(value, width, decimals));
-}
+void WriteReal(double value, int width, int decimals) { WriteText(platform::FormatReal(value, width, decimals)); }
 
 std::int16_t WhereX() { return static_cast<std::int16_t>(CurrentMachine().Text().CursorColumn()); }
 std::int16_t WhereY() { return static_cast<std::int16_t>(CurrentMachine().Text().CursorRow()); }

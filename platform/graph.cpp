@@ -54,15 +54,42 @@ void DetectGraph(std::int16_t& driver, std::int16_t& mode) {
   using platform::Adapter;
   // Each adapter with the number of its highest-resolution mode.
   switch (platform::CurrentMachine().GetAdapter()) {
-    case Adapter::kCga: driver = kAdapterCga; mode = 4; break;
-    case Adapter::kMcga: driver = kAdapterMcga; mode = 5; break;
-    case Adapter::kEga: driver = kAdapterEga; mode = 1; break;
-    case Adapter::kEga64: driver = kAdapterEga64; mode = 0; break;
-    case Adapter::kEgaMono: driver = kAdapterEgaMono; mode = 3; break;
-    case Adapter::kHercules: driver = kAdapterHercules; mode = 0; break;
-    case Adapter::kVga: driver = kAdapterVga; mode = 2; break;
-    case Adapter::kPc3270: driver = kAdapterPc3270; mode = 0; break;
-    case Adapter::kNone: driver = kDetectNone; mode = 0; break;
+    case Adapter::kCga:
+      driver = kAdapterCga;
+      mode = 4;
+      break;
+    case Adapter::kMcga:
+      driver = kAdapterMcga;
+      mode = 5;
+      break;
+    case Adapter::kEga:
+      driver = kAdapterEga;
+      mode = 1;
+      break;
+    case Adapter::kEga64:
+      driver = kAdapterEga64;
+      mode = 0;
+      break;
+    case Adapter::kEgaMono:
+      driver = kAdapterEgaMono;
+      mode = 3;
+      break;
+    case Adapter::kHercules:
+      driver = kAdapterHercules;
+      mode = 0;
+      break;
+    case Adapter::kVga:
+      driver = kAdapterVga;
+      mode = 2;
+      break;
+    case Adapter::kPc3270:
+      driver = kAdapterPc3270;
+      mode = 0;
+      break;
+    case Adapter::kNone:
+      driver = kDetectNone;
+      mode = 0;
+      break;
   }
   Device().Lib().result = driver < 0 ? kGrNotDetected : kGrOk;
 }
@@ -136,9 +163,7 @@ void SetColor(std::uint16_t colour) { OpenDevice().SetColour(colour); }
 
 void Circle(std::int16_t x, std::int16_t y, std::uint16_t radius) { OpenDevice().Circle(x, y, radius); }
 
-void PutPixel(std::int16_t x, std::int16_t y, std::uint16_t colour) {
-  OpenDevice().PutPixel(x, y, colour);
-}
+void PutPixel(std::int16_t x, std::int16_t y, std::uint16_t colour) { OpenDevice().PutPixel(x, y, colour); }
 
 // Setting a video mode clears the screen, so the text mode comes back blank.
 void CloseGraph() {

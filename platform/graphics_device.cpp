@@ -164,8 +164,7 @@ std::uint8_t GraphicsDevice::Stored(std::uint16_t colour) const {
   return static_cast<std::uint8_t>(colour & 0x0F);
 }
 
-void GraphicsDevice::Fill(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
-                          std::uint8_t value) {
+void GraphicsDevice::Fill(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, std::uint8_t value) {
   if (!IsOpen()) return;
   const int width = mode_->width;
   const Bounds reach = Reach();

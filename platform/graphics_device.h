@@ -16,7 +16,7 @@ struct GraphicsMode {
   std::int16_t mode;    // mode number within the driver
   int width;
   int height;
-  int colours;          // 2 or 16
+  int colours;  // 2 or 16
   std::uint16_t xasp;
   std::uint16_t yasp;
 };

@@ -30,9 +30,7 @@ std::string RoundDigits(const std::string& digits, std::size_t keep) {
 
 }  // namespace
 
-std::string FormatInteger(std::int32_t value, int width) {
-  return PadLeft(std::to_string(value), width);
-}
+std::string FormatInteger(std::int32_t value, int width) { return PadLeft(std::to_string(value), width); }
 
 std::string FormatReal(double value, int width, int decimals) {
   if (std::isnan(value)) return PadLeft("NAN", width);

@@ -20,17 +20,12 @@ void TextScreen::Clear() {
 
 bool TextScreen::Put(std::uint8_t code) {
   switch (code) {
-    case 7:
-      return true;
+    case 7: return true;
     case 8:
       if (column_ > 1) --column_;
       return false;
-    case 10:
-      NextRow();
-      return false;
-    case 13:
-      column_ = 1;
-      return false;
+    case 10: NextRow(); return false;
+    case 13: column_ = 1; return false;
     default:
       cells_[row_ - 1][column_ - 1] = code;
       if (++column_ > kTextColumns) {

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: the optimised build, the build with
-# AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded run of every
-# fuzz target (FUZZ_SECONDS each, 20 by default).
+# Builds and runs the whole test suite: the format check, the optimised build,
+# the build with AddressSanitizer and UndefinedBehaviorSanitizer, and a
+# bounded run of every fuzz target (FUZZ_SECONDS each, 20 by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 jobs=$(nproc)
+
+echo "== format"
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
 for preset in release asan; do
   echo "== $preset build"

@@ -46,25 +46,21 @@ __attribute__((target("avx2"))) inline __m256d Square(__m256d d) { return _mm256
 
 // One attraction factor for four stars: mass / (sqrt(d2) * d2), with d2
 // summed left to right as in the scalar loop.
-__attribute__((target("avx2"))) inline __m256d Factor(__m256d x, __m256d y, __m256d z,
-                                                      const WidePull& m, __m256d eps) {
-  const __m256d d2 = _mm256_add_pd(
-      _mm256_add_pd(_mm256_add_pd(Square(_mm256_sub_pd(x, m.X)), Square(_mm256_sub_pd(y, m.Y))),
-                    Square(_mm256_sub_pd(z, m.Z))),
-      eps);
+__attribute__((target("avx2"))) inline __m256d Factor(__m256d x, __m256d y, __m256d z, const WidePull& m, __m256d eps) {
+  const __m256d d2 =
+      _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(Square(_mm256_sub_pd(x, m.X)), Square(_mm256_sub_pd(y, m.Y))),
+                                  Square(_mm256_sub_pd(z, m.Z))),
+                    eps);
   return _mm256_div_pd(m.Mass, _mm256_mul_pd(_mm256_sqrt_pd(d2), d2));
 }
 
 // One axis of the acceleration of four stars at s, each difference taken as
 // mass minus star: (t - s) * fT + (p - s) * fI.
-__attribute__((target("avx2"))) inline __m256d Accel(__m256d s, __m256d t, __m256d fT, __m256d p,
-                                                     __m256d fI) {
-  return _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(t, s), fT),
-                       _mm256_mul_pd(_mm256_sub_pd(p, s), fI));
+__attribute__((target("avx2"))) inline __m256d Accel(__m256d s, __m256d t, __m256d fT, __m256d p, __m256d fI) {
+  return _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(t, s), fT), _mm256_mul_pd(_mm256_sub_pd(p, s), fI));
 }
 
-__attribute__((target("avx2"))) void KickDriftFour(int k, const WidePull& t, const WidePull& p,
-                                                   __m256d eps) {
+__attribute__((target("avx2"))) void KickDriftFour(int k, const WidePull& t, const WidePull& p, __m256d eps) {
   const __m256d x = _mm256_loadu_pd(&StarSet.X[k]);
   const __m256d y = _mm256_loadu_pd(&StarSet.Y[k]);
   const __m256d z = _mm256_loadu_pd(&StarSet.Z[k]);
@@ -82,8 +78,7 @@ __attribute__((target("avx2"))) void KickDriftFour(int k, const WidePull& t, con
 }
 
 __attribute__((target("avx2"))) WidePull Broadcast(const Pull& m) {
-  return WidePull{_mm256_set1_pd(m.X), _mm256_set1_pd(m.Y), _mm256_set1_pd(m.Z),
-                  _mm256_set1_pd(m.Mass)};
+  return WidePull{_mm256_set1_pd(m.X), _mm256_set1_pd(m.Y), _mm256_set1_pd(m.Z), _mm256_set1_pd(m.Mass)};
 }
 
 // Groups of four start at the first star, so they sit off the arrays' 32-byte

@@ -139,24 +139,15 @@ void Emulator::UserBreak() { machine_->RequestBreak(); }
 
 void Emulator::Command(HostCommand command) {
   switch (command) {
-    case HostCommand::kScreenshot:
-      TakeScreenshot(TimestampedName(".png"));
-      break;
+    case HostCommand::kScreenshot: TakeScreenshot(TimestampedName(".png")); break;
     case HostCommand::kToggleRecording:
       if (!recorder_) recording_path_ = TimestampedName(".gif");
       ToggleRecording();
       break;
-    case HostCommand::kTogglePause:
-      paused_ = !paused_;
-      break;
-    case HostCommand::kHalveFps:
-      fps_ = std::max(1, fps_ / 2);
-      break;
-    case HostCommand::kDoubleFps:
-      fps_ = std::min(960, std::max(1, fps_) * 2);
-      break;
-    case HostCommand::kToggleFullscreen:
-      break;  // the backend handles its own window
+    case HostCommand::kTogglePause: paused_ = !paused_; break;
+    case HostCommand::kHalveFps: fps_ = std::max(1, fps_ / 2); break;
+    case HostCommand::kDoubleFps: fps_ = std::min(960, std::max(1, fps_) * 2); break;
+    case HostCommand::kToggleFullscreen: break;  // the backend handles its own window
   }
   backend_.Present(machine_->Shown(), Status());
 }
@@ -174,8 +165,7 @@ void Emulator::ShowFrame() {
   if (recorder_) {
     IndexedImage frame;
     std::string error;
-    if (ShownPicture(shown, frame, error))
-      recorder_->AddFrame(frame);
+    if (ShownPicture(shown, frame, error)) recorder_->AddFrame(frame);
   }
 }
 
@@ -186,7 +176,8 @@ void Emulator::WaitWhilePaused() {
 void Emulator::TakeScreenshot(const std::string& path) {
   IndexedImage image;
   std::string error;
-  if (ShownPicture(machine_->Shown(), image, error)) error = WritePng(image, path, {ReproducingOptions(), TypedScript()});
+  if (ShownPicture(machine_->Shown(), image, error))
+    error = WritePng(image, path, {ReproducingOptions(), TypedScript()});
   if (error.empty() && backend_.HasKeyboard()) std::cerr << "nebulor: screenshot saved to " << path << "\n";
   if (!error.empty()) Warn(error);
 }
@@ -219,8 +210,7 @@ std::string Emulator::TypedScript() const {
 std::string Emulator::ReproducingOptions() const {
   // The frame rate times recorded frames; the headless host runs unpaced
   // whatever it is, so it changes no picture.
-  return std::string("--video=headless --adapter=") + AdapterName(options_.adapter) +
-         " --fps=" + std::to_string(fps_);
+  return std::string("--video=headless --adapter=") + AdapterName(options_.adapter) + " --fps=" + std::to_string(fps_);
 }
 
 }  // namespace platform::host

@@ -59,8 +59,8 @@ class Emulator final : public MachineHost, private InputSink {
   int pending_wait_ = 0;
   std::deque<ScriptKey> typed_ahead_;  // real keys that arrive while the script types
 
-  std::string typed_;      // the script typed so far
-  int idle_polls_ = 0;     // polls answered no since the last key
+  std::string typed_;   // the script typed so far
+  int idle_polls_ = 0;  // polls answered no since the last key
 
   int fps_ = 60;
   bool flipping_ = false;  // the program shows its frames with SetVisualPage

@@ -58,7 +58,8 @@ bool LoadCp437Font(const std::string& path, CellFont& font, std::string& error) 
   for (int code = 0; code < 256; ++code) {
     if (found[code]) continue;
     char number[8];
-    std::snprintf(number, sizeof number, "%04X", static_cast<unsigned>(Cp437ToUnicode(static_cast<std::uint8_t>(code))));
+    std::snprintf(number, sizeof number, "%04X",
+                  static_cast<unsigned>(Cp437ToUnicode(static_cast<std::uint8_t>(code))));
     error = "the console font " + path + " has no 8x16 glyph for U+" + number + " (code " + std::to_string(code) + ")";
     return false;
   }

@@ -35,8 +35,7 @@ ParseOutcome Fail(const std::string& message) { return {std::nullopt, "nebulor: 
 std::optional<int> ParseCount(std::string_view text, int low, int high) {
   int value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
-    return std::nullopt;
+  if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) return std::nullopt;
   return value;
 }
 

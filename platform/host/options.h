@@ -14,11 +14,11 @@ enum class Video { kAuto, kWindow, kTerminal, kHeadless };
 struct Options {
   Video video = Video::kAuto;
   Adapter adapter = Adapter::kVga;
-  std::string keys;         // key script text (after reading --keys=@FILE)
-  int scale = 2;            // window: first size as a multiple of 640x480
+  std::string keys;  // key script text (after reading --keys=@FILE)
+  int scale = 2;     // window: first size as a multiple of 640x480
   bool fullscreen = false;
-  int fps = 60;             // frames a second; 0: unpaced
-  std::string record;       // animated GIF of every shown frame, when set
+  int fps = 60;        // frames a second; 0: unpaced
+  std::string record;  // animated GIF of every shown frame, when set
 };
 
 struct ParseOutcome {

@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -40,7 +40,9 @@ class GifFileRecorder final : public GifRecorder {
  private:
   // Centiseconds from the first frame to the start of frame n, rounded
   // from the exact time so that rounding errors do not add up.
-  int StartOf(std::int64_t n) const { return static_cast<int>((n * 200 + fps_) / (2 * static_cast<std::int64_t>(fps_))); }
+  int StartOf(std::int64_t n) const {
+    return static_cast<int>((n * 200 + fps_) / (2 * static_cast<std::int64_t>(fps_)));
+  }
   bool Check(int result);
   void Begin(const IndexedImage& frame);
   void Stretch(const IndexedImage& frame, IndexedImage& out) const;
@@ -121,8 +123,8 @@ void GifFileRecorder::WritePending(int delay) {
   const bool ok = Check(EGifPutImageDesc(gif_, 0, 0, width_, height_, false, map));
   if (map != nullptr) GifFreeMapObject(map);
   for (int y = 0; ok && y < height_; ++y)
-    if (!Check(EGifPutLine(gif_, pending_.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_),
-                           width_)))
+    if (!Check(EGifPutLine(
+            gif_, pending_.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_), width_)))
       return;
 }
 

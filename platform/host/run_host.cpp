@@ -32,15 +32,9 @@ int RunHost(int argc, const char* const* argv, void (*entry)()) {
   std::unique_ptr<Backend> backend;
   std::string error;
   switch (options.video) {
-    case Video::kHeadless:
-      backend = MakeHeadlessBackend();
-      break;
-    case Video::kWindow:
-      backend = MakeWindowBackend(options, error);
-      break;
-    case Video::kTerminal:
-      backend = MakeTerminalBackend(options, error);
-      break;
+    case Video::kHeadless: backend = MakeHeadlessBackend(); break;
+    case Video::kWindow: backend = MakeWindowBackend(options, error); break;
+    case Video::kTerminal: backend = MakeTerminalBackend(options, error); break;
     case Video::kAuto: {
       std::string window_error;
       backend = MakeWindowBackend(options, window_error);

@@ -15,9 +15,10 @@ bool RenderTextScreen(const TextScreen& text, IndexedImage& image, std::string& 
     for (int column = 0; column < kTextColumns; ++column) {
       const auto& glyph = font->rows[text.At(column + 1, row + 1)];
       for (int line = 0; line < CellFont::kHeight; ++line) {
-        std::uint8_t* out = image.pixels.data() +
-                            static_cast<std::size_t>(row * CellFont::kHeight + line) * static_cast<std::size_t>(image.width) +
-                            static_cast<std::size_t>(column * CellFont::kWidth);
+        std::uint8_t* out =
+            image.pixels.data() +
+            static_cast<std::size_t>(row * CellFont::kHeight + line) * static_cast<std::size_t>(image.width) +
+            static_cast<std::size_t>(column * CellFont::kWidth);
         for (int bit = 0; bit < CellFont::kWidth; ++bit) out[bit] = (glyph[line] >> (7 - bit)) & 1;
       }
     }

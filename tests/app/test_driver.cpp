@@ -69,7 +69,10 @@ TEST(Driver, KeysTypedAheadAreTakenOnePerPass) {
     bool left_over;
   } cases[] = {
       {"two keys then Esc", "ab\x1b", 4, false},
-      {"Esc among keys", "a\x1b" "bc", 3, true},
+      {"Esc among keys",
+       "a\x1b"
+       "bc",
+       3, true},
       {"extended key, then Esc", std::string("\0H\x1b", 3), 4, false},
       {"extended key whose scan code is 27", std::string("\0\x1b", 2), 3, false},
   };

@@ -89,14 +89,13 @@ TEST_P(SetupDisplayModes, MeasureScreenReadsTheOpenMode) {
   EXPECT_EQ(DisplayGeometry.AspectFactor, 10000.0 / c.xasp);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Adapters, SetupDisplayModes,
-    testing::Values(ModeCase{Adapter::kCga, "Cga", 199, 4167, 99, false, 1},
-                    ModeCase{Adapter::kMcga, "Mcga", 479, 10000, 239, false, 1},
-                    ModeCase{Adapter::kEga, "Ega", 349, 7750, 174, true, 15},
-                    ModeCase{Adapter::kEga64, "Ega64", 199, 4500, 99, true, 15},
-                    ModeCase{Adapter::kVga, "Vga", 479, 10000, 239, true, 15}),
-    [](const testing::TestParamInfo<ModeCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Adapters, SetupDisplayModes,
+                         testing::Values(ModeCase{Adapter::kCga, "Cga", 199, 4167, 99, false, 1},
+                                         ModeCase{Adapter::kMcga, "Mcga", 479, 10000, 239, false, 1},
+                                         ModeCase{Adapter::kEga, "Ega", 349, 7750, 174, true, 15},
+                                         ModeCase{Adapter::kEga64, "Ega64", 199, 4500, 99, true, 15},
+                                         ModeCase{Adapter::kVga, "Vga", 479, 10000, 239, true, 15}),
+                         [](const testing::TestParamInfo<ModeCase>& p) { return std::string(p.param.name); });
 
 TEST(MeasureScreen, WithoutAModeGivesAnAspectOfOne) {
   test_support::TestMachine m(Adapter::kVga);

@@ -146,29 +146,25 @@ Cell C(std::pair<int, int> p) { return p == kNone ? Cell{} : Cell{p}; }
 
 INSTANTIATE_TEST_SUITE_P(
     Stars, StarPlacement,
-    testing::Values(
-        StarCase{"EgaExample", Adapter::kEga, -10, 5, 3.4, C({146, 179}), C({146, 180})},
-        StarCase{"HalfRightRoundsAway", Adapter::kVga, 10.5, 0, 3.4, C({170, 239}), C({170, 245})},
-        StarCase{"HalfLeftRoundsAway", Adapter::kVga, -10.5, -2.5, -2.5, C({148, 236}),
-                 C({148, 233})},
-        StarCase{"ZDoubledAfterRounding", Adapter::kVga, 2.5, 0.49, 0.5, C({162, 239}),
-                 C({162, 241})},
-        StarCase{"LastTopRow", Adapter::kVga, 0, 238, 0, C({159, 477}), C({159, 239})},
-        StarCase{"BelowTopView", Adapter::kVga, 0, 239, 0, C(kNone), C({159, 239})},
-        StarCase{"FirstColumn", Adapter::kVga, -159, 0, 0, C({0, 239}), C({0, 239})},
-        StarCase{"LeftOfBothViews", Adapter::kVga, -160, 0, 0, C(kNone), C(kNone)},
-        StarCase{"RightOfTopViewOnlySideIsWider", Adapter::kVga, 159, 0, 0, C(kNone),
-                 C({318, 239})},
-        StarCase{"RightOfBothViews", Adapter::kVga, 160, 0, 0, C(kNone), C(kNone)},
-        StarCase{"XBeyond16Bits", Adapter::kVga, 40000, 0, 0, C(kNone), C(kNone)},
-        StarCase{"XWouldWrapIntoView", Adapter::kVga, 65546, 0, 0, C(kNone), C(kNone)},
-        StarCase{"YWouldWrapIntoView", Adapter::kVga, 0, 65541, 0, C(kNone), C({159, 239})},
-        StarCase{"ZDoubledBeyond16Bits", Adapter::kVga, 0, 0, 16389, C({159, 239}), C(kNone)},
-        StarCase{"ZBeyond16Bits", Adapter::kVga, 0, 0, 32773, C({159, 239}), C(kNone)},
-        StarCase{"XFarBeyondInteger", Adapter::kVga, 1e300, 0, 0, C(kNone), C(kNone)},
-        StarCase{"XNotANumber", Adapter::kVga, kNaN, 0, 0, C(kNone), C(kNone)},
-        StarCase{"YInfinite", Adapter::kVga, 0, kInf, 0, C(kNone), C({159, 239})},
-        StarCase{"ZMinusInfinite", Adapter::kVga, 0, 0, -kInf, C({159, 239}), C(kNone)}),
+    testing::Values(StarCase{"EgaExample", Adapter::kEga, -10, 5, 3.4, C({146, 179}), C({146, 180})},
+                    StarCase{"HalfRightRoundsAway", Adapter::kVga, 10.5, 0, 3.4, C({170, 239}), C({170, 245})},
+                    StarCase{"HalfLeftRoundsAway", Adapter::kVga, -10.5, -2.5, -2.5, C({148, 236}), C({148, 233})},
+                    StarCase{"ZDoubledAfterRounding", Adapter::kVga, 2.5, 0.49, 0.5, C({162, 239}), C({162, 241})},
+                    StarCase{"LastTopRow", Adapter::kVga, 0, 238, 0, C({159, 477}), C({159, 239})},
+                    StarCase{"BelowTopView", Adapter::kVga, 0, 239, 0, C(kNone), C({159, 239})},
+                    StarCase{"FirstColumn", Adapter::kVga, -159, 0, 0, C({0, 239}), C({0, 239})},
+                    StarCase{"LeftOfBothViews", Adapter::kVga, -160, 0, 0, C(kNone), C(kNone)},
+                    StarCase{"RightOfTopViewOnlySideIsWider", Adapter::kVga, 159, 0, 0, C(kNone), C({318, 239})},
+                    StarCase{"RightOfBothViews", Adapter::kVga, 160, 0, 0, C(kNone), C(kNone)},
+                    StarCase{"XBeyond16Bits", Adapter::kVga, 40000, 0, 0, C(kNone), C(kNone)},
+                    StarCase{"XWouldWrapIntoView", Adapter::kVga, 65546, 0, 0, C(kNone), C(kNone)},
+                    StarCase{"YWouldWrapIntoView", Adapter::kVga, 0, 65541, 0, C(kNone), C({159, 239})},
+                    StarCase{"ZDoubledBeyond16Bits", Adapter::kVga, 0, 0, 16389, C({159, 239}), C(kNone)},
+                    StarCase{"ZBeyond16Bits", Adapter::kVga, 0, 0, 32773, C({159, 239}), C(kNone)},
+                    StarCase{"XFarBeyondInteger", Adapter::kVga, 1e300, 0, 0, C(kNone), C(kNone)},
+                    StarCase{"XNotANumber", Adapter::kVga, kNaN, 0, 0, C(kNone), C(kNone)},
+                    StarCase{"YInfinite", Adapter::kVga, 0, kInf, 0, C(kNone), C({159, 239})},
+                    StarCase{"ZMinusInfinite", Adapter::kVga, 0, 0, -kInf, C({159, 239}), C(kNone)}),
     [](const testing::TestParamInfo<StarCase>& p) { return std::string(p.param.name); });
 
 // Circles round the scaled offset plus centre as a whole; stars add the
@@ -207,8 +203,8 @@ TEST_F(Views, StarCountIsHeldToTheArrays) {
     std::int16_t total;
     Pixels top;
   };
-  for (const Case& c : {Case{0, {}}, Case{-3, {}}, Case{MaxStars, {{164, 244}, {154, 234}}},
-                        Case{2000, {{164, 244}, {154, 234}}}}) {
+  for (const Case& c :
+       {Case{0, {}}, Case{-3, {}}, Case{MaxStars, {{164, 244}, {154, 234}}}, Case{2000, {{164, 244}, {154, 234}}}}) {
     SCOPED_TRACE(c.total);
     Open(Adapter::kVga);
     for (int k = 1; k <= MaxStars; ++k) {

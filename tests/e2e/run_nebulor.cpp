@@ -1,8 +1,8 @@
 #include "tests/e2e/run_nebulor.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
-#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -75,7 +75,8 @@ bool ReadIndexedPng(const std::string& path, IndexedPng& png) {
   }
   png_init_io(reader, file);
   png_read_info(reader, info);
-  const bool indexed = png_get_color_type(reader, info) == PNG_COLOR_TYPE_PALETTE && png_get_bit_depth(reader, info) == 8;
+  const bool indexed =
+      png_get_color_type(reader, info) == PNG_COLOR_TYPE_PALETTE && png_get_bit_depth(reader, info) == 8;
   png.width = static_cast<int>(png_get_image_width(reader, info));
   png.height = static_cast<int>(png_get_image_height(reader, info));
   png.pixels.assign(static_cast<std::size_t>(png.width * png.height), 0);

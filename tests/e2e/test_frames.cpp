@@ -68,8 +68,7 @@ struct Encounter {
     for (Point& s : stars) {
       const double dt2 = (s.x - t.x) * (s.x - t.x) + (s.y - t.y) * (s.y - t.y) + (s.z - t.z) * (s.z - t.z) + 1.0;
       const double ft = t.m / (std::sqrt(dt2) * dt2);
-      const double di2 =
-          (s.x - in.x) * (s.x - in.x) + (s.y - in.y) * (s.y - in.y) + (s.z - in.z) * (s.z - in.z) + 1.0;
+      const double di2 = (s.x - in.x) * (s.x - in.x) + (s.y - in.y) * (s.y - in.y) + (s.z - in.z) * (s.z - in.z) + 1.0;
       const double fi = in.m / (std::sqrt(di2) * di2);
       s.vx += (t.x - s.x) * ft + (in.x - s.x) * fi;
       s.vy += (t.y - s.y) * ft + (in.y - s.y) * fi;
@@ -129,9 +128,9 @@ TEST(Frames, ShotAfter301StepsEqualsTheRecomputedFrameOnEveryAdapter) {
     for (const AdapterCase& adapter : kAdapters) {
       SCOPED_TRACE(std::string(scenario.name) + " on " + adapter.name);
       const std::string shot = e2e::TempPath(std::string(adapter.name) + ".png");
-      const auto run = e2e::RunNebulor({"--video=headless", std::string("--adapter=") + adapter.name,
-                                        std::string("--keys=") + scenario.dialog_keys + "<wait 300><shot " + shot +
-                                            "><Esc>"});
+      const auto run =
+          e2e::RunNebulor({"--video=headless", std::string("--adapter=") + adapter.name,
+                           std::string("--keys=") + scenario.dialog_keys + "<wait 300><shot " + shot + "><Esc>"});
       ASSERT_EQ(run.exit_code, 0) << run.err;
       e2e::IndexedPng png;
       ASSERT_TRUE(e2e::ReadIndexedPng(shot, png));

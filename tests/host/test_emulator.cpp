@@ -88,12 +88,15 @@ TEST(Emulator, DirectivesRunWhenTheProgramHasTakenTheKeysBeforeThem) {
   const std::string path = ::testing::TempDir() + "nebulor-emulator.txt";
   static std::string path_seen;
   path_seen = path;
-  RunScript("ab<text " + path + ">", [] {
-    for (;;) {
-      const std::uint8_t c = ReadKey();
-      WriteChar(static_cast<char>(c));
-    }
-  }, backend);
+  RunScript(
+      "ab<text " + path + ">",
+      [] {
+        for (;;) {
+          const std::uint8_t c = ReadKey();
+          WriteChar(static_cast<char>(c));
+        }
+      },
+      backend);
   EXPECT_EQ(ReadFile(path).substr(0, 3), "ab\n");
 }
 

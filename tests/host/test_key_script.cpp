@@ -22,14 +22,12 @@ TEST(KeyScript, EveryKeyName) {
     const char* script;
     ScriptKey key;
   } cases[] = {
-      {"<Enter>", Char(13)},  {"<Esc>", Char(27)},     {"<Tab>", Char(9)},        {"<S-Tab>", Ext(15)},
-      {"<BS>", Char(8)},      {"<Left>", Ext(75)},     {"<Right>", Ext(77)},      {"<Up>", Ext(72)},
-      {"<Down>", Ext(80)},    {"<Home>", Ext(71)},     {"<End>", Ext(79)},        {"<PgUp>", Ext(73)},
-      {"<PgDn>", Ext(81)},    {"<Ins>", Ext(82)},      {"<Del>", Ext(83)},        {"<C-Left>", Ext(115)},
-      {"<C-Right>", Ext(116)}, {"<C-a>", Char(1)},     {"<C-c>", Char(3)},        {"<C-z>", Char(26)},
-      {"<F1>", Ext(59)},      {"<F10>", Ext(68)},      {"<F11>", Ext(133)},       {"<F12>", Ext(134)},
-      {"<Space>", Char(32)},  {"<lt>", Char('<')},     {"a", Char('a')},          {">", Char('>')},
-      {"é", Char(0x82)},      {"░", Char(0xB0)},
+      {"<Enter>", Char(13)},  {"<Esc>", Char(27)},     {"<Tab>", Char(9)},  {"<S-Tab>", Ext(15)}, {"<BS>", Char(8)},
+      {"<Left>", Ext(75)},    {"<Right>", Ext(77)},    {"<Up>", Ext(72)},   {"<Down>", Ext(80)},  {"<Home>", Ext(71)},
+      {"<End>", Ext(79)},     {"<PgUp>", Ext(73)},     {"<PgDn>", Ext(81)}, {"<Ins>", Ext(82)},   {"<Del>", Ext(83)},
+      {"<C-Left>", Ext(115)}, {"<C-Right>", Ext(116)}, {"<C-a>", Char(1)},  {"<C-c>", Char(3)},   {"<C-z>", Char(26)},
+      {"<F1>", Ext(59)},      {"<F10>", Ext(68)},      {"<F11>", Ext(133)}, {"<F12>", Ext(134)},  {"<Space>", Char(32)},
+      {"<lt>", Char('<')},    {"a", Char('a')},        {">", Char('>')},    {"é", Char(0x82)},    {"░", Char(0xB0)},
   };
   for (const auto& c : cases) {
     const auto items = Items(c.script);
@@ -40,9 +38,9 @@ TEST(KeyScript, EveryKeyName) {
 
 TEST(KeyScript, RepeatsDirectivesAndLineBreaks) {
   const auto items = Items("1<Enter*3>\n<wait 300><shot f.png><text t.txt><break><Up*2>");
-  const std::vector<ScriptItem> expected = {Char('1'),    Char(13),           Char(13),           Char(13),
-                                            ScriptWait{300}, ScriptShot{"f.png"}, ScriptText{"t.txt"}, ScriptBreak{},
-                                            Ext(72),      Ext(72)};
+  const std::vector<ScriptItem> expected = {
+      Char('1'),           Char(13),      Char(13), Char(13), ScriptWait{300}, ScriptShot{"f.png"},
+      ScriptText{"t.txt"}, ScriptBreak{}, Ext(72),  Ext(72)};
   EXPECT_EQ(items, expected);
   EXPECT_TRUE(Items("<Enter*0>").empty());
   EXPECT_TRUE(Items("").empty());

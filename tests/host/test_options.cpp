@@ -28,10 +28,10 @@ TEST(Options, DefaultsAndEachAdapter) {
   const struct {
     const char* arg;
     Adapter adapter;
-  } adapters[] = {{"--adapter=cga", Adapter::kCga},           {"--adapter=mcga", Adapter::kMcga},
-                  {"--adapter=ega", Adapter::kEga},           {"--adapter=ega64", Adapter::kEga64},
-                  {"--adapter=ega-mono", Adapter::kEgaMono},  {"--adapter=hercules", Adapter::kHercules},
-                  {"--adapter=vga", Adapter::kVga},           {"--adapter=pc3270", Adapter::kPc3270},
+  } adapters[] = {{"--adapter=cga", Adapter::kCga},          {"--adapter=mcga", Adapter::kMcga},
+                  {"--adapter=ega", Adapter::kEga},          {"--adapter=ega64", Adapter::kEga64},
+                  {"--adapter=ega-mono", Adapter::kEgaMono}, {"--adapter=hercules", Adapter::kHercules},
+                  {"--adapter=vga", Adapter::kVga},          {"--adapter=pc3270", Adapter::kPc3270},
                   {"--adapter=none", Adapter::kNone}};
   for (const auto& c : adapters) {
     const auto parsed = Parse({c.arg});
@@ -41,8 +41,8 @@ TEST(Options, DefaultsAndEachAdapter) {
 }
 
 TEST(Options, ValuesAreTaken) {
-  const auto parsed = Parse({"--video=headless", "--keys=<Enter>", "--fps=0", "--scale=3", "--fullscreen",
-                             "--record=out.gif"});
+  const auto parsed =
+      Parse({"--video=headless", "--keys=<Enter>", "--fps=0", "--scale=3", "--fullscreen", "--record=out.gif"});
   ASSERT_TRUE(parsed.options);
   EXPECT_EQ(parsed.options->video, Video::kHeadless);
   EXPECT_EQ(parsed.options->keys, "<Enter>");
@@ -66,8 +66,8 @@ TEST(Options, KeysFromAFile) {
 }
 
 TEST(Options, UsageErrorsExitWithTwoAndOneLine) {
-  for (const char* bad : {"--adapter=ibm", "--video=tv", "--fps=-1", "--fps=x", "--scale=0", "--bogus=1",
-                          "stray", "--record="}) {
+  for (const char* bad :
+       {"--adapter=ibm", "--video=tv", "--fps=-1", "--fps=x", "--scale=0", "--bogus=1", "stray", "--record="}) {
     const auto parsed = Parse({bad});
     EXPECT_FALSE(parsed.options) << bad;
     EXPECT_EQ(parsed.exit_code, 2) << bad;

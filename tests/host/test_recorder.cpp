@@ -15,7 +15,8 @@ IndexedImage Frame(int width, int height, int colours, std::uint8_t fill) {
   image.width = width;
   image.height = height;
   image.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill);
-  for (int value = 0; value < colours; ++value) image.palette.push_back(ShownColour(colours, static_cast<std::uint8_t>(value)));
+  for (int value = 0; value < colours; ++value)
+    image.palette.push_back(ShownColour(colours, static_cast<std::uint8_t>(value)));
   return image;
 }
 
@@ -48,12 +49,16 @@ std::string Comment(GifFileType* gif) {
   const auto scan = [&](int count, const ExtensionBlock* blocks) {
     bool in_comment = false;
     for (int i = 0; i < count; ++i) {
-      if (blocks[i].Function == COMMENT_EXT_FUNC_CODE) in_comment = true;
-      else if (blocks[i].Function != CONTINUE_EXT_FUNC_CODE) in_comment = false;
-      if (in_comment) text.append(reinterpret_cast<const char*>(blocks[i].Bytes), static_cast<std::size_t>(blocks[i].ByteCount));
+      if (blocks[i].Function == COMMENT_EXT_FUNC_CODE)
+        in_comment = true;
+      else if (blocks[i].Function != CONTINUE_EXT_FUNC_CODE)
+        in_comment = false;
+      if (in_comment)
+        text.append(reinterpret_cast<const char*>(blocks[i].Bytes), static_cast<std::size_t>(blocks[i].ByteCount));
     }
   };
-  for (int i = 0; i < gif->ImageCount; ++i) scan(gif->SavedImages[i].ExtensionBlockCount, gif->SavedImages[i].ExtensionBlocks);
+  for (int i = 0; i < gif->ImageCount; ++i)
+    scan(gif->SavedImages[i].ExtensionBlockCount, gif->SavedImages[i].ExtensionBlocks);
   scan(gif->ExtensionBlockCount, gif->ExtensionBlocks);
   return text;
 }
@@ -87,7 +92,8 @@ TEST(Recorder, FramesOfEveryModeGoOntoOne4To3ScreenWithTheirDelaysAndTheMetadata
   bool loops = false;
   for (int i = 0; i < gif->SavedImages[0].ExtensionBlockCount; ++i) {
     const ExtensionBlock& block = gif->SavedImages[0].ExtensionBlocks[i];
-    loops = loops || (block.ByteCount == 11 && std::string(reinterpret_cast<const char*>(block.Bytes), 11) == "NETSCAPE2.0");
+    loops = loops ||
+            (block.ByteCount == 11 && std::string(reinterpret_cast<const char*>(block.Bytes), 11) == "NETSCAPE2.0");
   }
   EXPECT_TRUE(loops);
 

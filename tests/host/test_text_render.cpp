@@ -54,7 +54,8 @@ TEST(TextRender, CellsShowTheirGlyphsAndPicturesLeaveTheCursorOut) {
   const auto cell = [&](int column, int row, int line) {
     std::uint8_t bits = 0;
     for (int x = 0; x < 8; ++x)
-      bits = static_cast<std::uint8_t>(bits << 1 | image.pixels[static_cast<std::size_t>(((row - 1) * 16 + line) * 640 + (column - 1) * 8 + x)]);
+      bits = static_cast<std::uint8_t>(
+          bits << 1 | image.pixels[static_cast<std::size_t>(((row - 1) * 16 + line) * 640 + (column - 1) * 8 + x)]);
     return bits;
   };
   int lit = 0;

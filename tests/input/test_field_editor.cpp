@@ -16,9 +16,9 @@ using namespace std::string_literals;
 std::string Ext(std::uint8_t scan) { return std::string{'\0', static_cast<char>(scan)}; }
 
 const std::string kEnter = "\r";
-const std::string kClear = "\x18";      // Ctrl-X
-const std::string kPaste = "\x10";      // Ctrl-P
-const std::string kRight = "\x12";      // Ctrl-R, right-justify
+const std::string kClear = "\x18";  // Ctrl-X
+const std::string kPaste = "\x10";  // Ctrl-P
+const std::string kRight = "\x12";  // Ctrl-R, right-justify
 const std::string kLeft = Ext(platform::kScanLeft);
 const std::string kRightArrow = Ext(platform::kScanRight);
 const std::string kIns = Ext(platform::kScanIns);
@@ -83,11 +83,11 @@ struct EditCase {
   int width;
   int decimals;
   std::string keys;
-  bool leaves;        // false: the user is still kept in the field when the keys run out
-  std::string row;    // the screen row afterwards
-  int cursor;         // index in the field while kept there (0: not checked)
-  int exit_code;      // when left
-  std::string stored; // when left; otherwise the start value must stand
+  bool leaves;         // false: the user is still kept in the field when the keys run out
+  std::string row;     // the screen row afterwards
+  int cursor;          // index in the field while kept there (0: not checked)
+  int exit_code;       // when left
+  std::string stored;  // when left; otherwise the start value must stand
 };
 
 std::ostream& operator<<(std::ostream& os, const EditCase& c) { return os << c.name; }
@@ -107,8 +107,8 @@ TEST_P(FieldEditorTest, KeysGiveTextCursorExitCodeAndValue) {
   const auto halted = test_support::RunUntilHalt([&] {
     GotoXY(1, kRow);
     WriteText("X=");
-    EditField(v.Of(c.kind), c.kind, static_cast<std::int16_t>(c.width),
-              static_cast<std::int16_t>(c.decimals), exit_code);
+    EditField(v.Of(c.kind), c.kind, static_cast<std::int16_t>(c.width), static_cast<std::int16_t>(c.decimals),
+              exit_code);
   });
   EXPECT_EQ(m.Row(kRow), c.row);
   EXPECT_EQ(m.machine.Text().CursorRow(), kRow);
@@ -150,11 +150,23 @@ const std::vector<EditCase> kCases = {
     {"CtrlQRestoresFirstText", "10", 'I', 4, 0, "99\x11", true, "X=  10", 0, 1, "10"},
     {"CtrlSRestoresAndGoesOn", "10", 'I', 4, 0, "99\x13", false, "X=10__", 1, 0, ""},
     {"CtrlSThenEnter", "10", 'I', 4, 0, "99\x13" + kEnter, true, "X=  10", 0, 1, "10"},
-    {"CtrlCGoesThroughTheChecks", "10", 'I', 4, 0, "\x1b\x03", false, "X=\x1b" "0__", 1, 0, ""},
-    {"ExitCodeOfTheLastEndingKey", "10", 'I', 4, 0, "\x1b\x03" + kClear + "3" + Ext(platform::kScanPgDn), true, "X=   3", 0, 81, "3"},
+    {"CtrlCGoesThroughTheChecks", "10", 'I', 4, 0, "\x1b\x03", false,
+     "X=\x1b"
+     "0__",
+     1, 0, ""},
+    {"ExitCodeOfTheLastEndingKey", "10", 'I', 4, 0, "\x1b\x03" + kClear + "3" + Ext(platform::kScanPgDn), true,
+     "X=   3", 0, 81, "3"},
     // Characters.
-    {"EscIsEnteredAndRefused", "10", 'I', 4, 0, "\x1b" + kEnter, false, "X=\x1b" "0__", 1, 0, ""},
-    {"EscInTextIsStored", "ab", 'S', 4, 0, "\x1b" + kEnter, true, "X=\x1b" "b__", 0, 1, "\x1b" "b"},
+    {"EscIsEnteredAndRefused", "10", 'I', 4, 0, "\x1b" + kEnter, false,
+     "X=\x1b"
+     "0__",
+     1, 0, ""},
+    {"EscInTextIsStored", "ab", 'S', 4, 0, "\x1b" + kEnter, true,
+     "X=\x1b"
+     "b__",
+     0, 1,
+     "\x1b"
+     "b"},
     {"SpaceMakesGap", "10", 'I', 4, 0, "1 3" + kEnter, false, "X=1_3_", 2, 0, ""},
     {"GapExampleCursorOnFillMark", "10", 'I', 4, 0, "12 3", false, "X=12_3", 3, 0, ""},
     {"LeadingFillMarksAreDropped", "10", 'I', 4, 0, kClear + kRightArrow + "7" + kEnter, true, "X=   7", 0, 1, "7"},
@@ -183,7 +195,8 @@ const std::vector<EditCase> kCases = {
     {"CtrlUUpperCase", "aBc1", 'S', 6, 0, "\x15" + kEnter, true, "X=ABC1__", 0, 1, "ABC1"},
     {"CtrlECuts", "abc", 'S', 6, 0, kEnd + "\x05", false, "X=______", 1, 0, ""},
     {"CtrlEThenCtrlPPastes", "abc", 'S', 6, 0, "\x05" + kPaste + kEnter, true, "X=abc___", 0, 1, "abc"},
-    {"CtrlFRepeatsCharacterBeforeCursor", "ab", 'S', 6, 0, kRightArrow + kRightArrow + "\x06", false, "X=abbbbb", 3, 0, ""},
+    {"CtrlFRepeatsCharacterBeforeCursor", "ab", 'S', 6, 0, kRightArrow + kRightArrow + "\x06", false, "X=abbbbb", 3, 0,
+     ""},
     {"CtrlFAtFirstPosition", "ab", 'S', 6, 0, "\x06", false, "X=aaaaaa", 1, 0, ""},
     {"CtrlXClearsFromCursor", "1234", 'I', 4, 0, kRightArrow + kRightArrow + kClear, false, "X=12__", 3, 0, ""},
     {"FirstPasteBringsNoData", "10", 'I', 4, 0, kPaste, false, "X=No d", 1, 0, ""},
@@ -208,7 +221,8 @@ const std::vector<EditCase> kCases = {
     {"LargestLong", "0", 'L', 11, 0, kClear + "2147483647" + kEnter, true, "X= 2147483647", 0, 1, "2147483647"},
     {"DecimalOverflowAtItsDigit", "0", 'L', 11, 0, kClear + "2147483648" + kEnter, false, "X=2147483648_", 10, 0, ""},
     {"NegativeTwoTo31Overflows", "0", 'L', 11, 0, kClear + "-2147483648", false, "X=-2147483648", 11, 0, ""},
-    {"SignAppliesToHexBits", "0", 'L', 11, 0, kClear + "-$80000000" + kEnter, true, "X=-2147483648", 0, 1, "-2147483648"},
+    {"SignAppliesToHexBits", "0", 'L', 11, 0, kClear + "-$80000000" + kEnter, true, "X=-2147483648", 0, 1,
+     "-2147483648"},
     {"HexAllOnesIsMinusOne", "0", 'L', 10, 0, kClear + "$FFFFFFFF" + kEnter, true, "X=        -1", 0, 1, "-1"},
     {"HexOver32BitsAtItsDigit", "0", 'L', 10, 0, kClear + "$100000000", false, "X=$100000000", 10, 0, ""},
     // Reals and their bounds.
@@ -260,7 +274,6 @@ TEST_F(FieldEditorState, InsertKeyTogglesModeAndCursorShape) {
   ASSERT_TRUE(Edit(&value, 'I', 4).has_value());
   EXPECT_TRUE(InsertMode);
   EXPECT_EQ(m.machine.Text().Shape(), (platform::CursorShape{4, 7}));
-
 }
 
 TEST_F(FieldEditorState, InsertModeSurvivesGapButNotParseErrorOrLeaving) {
@@ -317,7 +330,10 @@ TEST_F(FieldEditorState, LeftFieldResultIsPastedIntoTheNext) {
 
 TEST_F(FieldEditorState, CutTextPastesUntilTheFieldIsLeft) {
   std::string text = "abc";
-  m.Type("\x05" "xy" + kPaste + kEnter);
+  m.Type(
+      "\x05"
+      "xy" +
+      kPaste + kEnter);
   ASSERT_FALSE(Edit(&text, 'S', 6).has_value());
   EXPECT_EQ(text, "abc");
   EXPECT_EQ(PasteBuffer.Length, 3) << "replaced by the result when left";

@@ -76,9 +76,7 @@ TEST(Console, ClearScreenAndCursorPositions) {
   EXPECT_EQ(pc.Row(1), "");
   EXPECT_EQ(WhereX(), 1);
   EXPECT_EQ(WhereY(), 1);
-  const struct {
-    int column, row;
-  } off_screen[] = {{0, 5}, {81, 5}, {5, 0}, {5, 26}, {-1, -1}};
+  const struct { int column, row; } off_screen[] = {{0, 5}, {81, 5}, {5, 0}, {5, 26}, {-1, -1}};
   GotoXY(7, 8);
   for (const auto& p : off_screen) {
     GotoXY(static_cast<std::int16_t>(p.column), static_cast<std::int16_t>(p.row));
@@ -96,8 +94,7 @@ TEST(NumberText, Integers) {
     int width;
     const char* text;
   } cases[] = {
-      {10, 4, "  10"},          {-5, 4, "  -5"},     {12345, 3, "12345"},
-      {0, 0, "0"},              {-2147483647 - 1, 1, "-2147483648"},
+      {10, 4, "  10"}, {-5, 4, "  -5"}, {12345, 3, "12345"}, {0, 0, "0"}, {-2147483647 - 1, 1, "-2147483648"},
   };
   for (const auto& c : cases) EXPECT_EQ(platform::FormatInteger(c.value, c.width), c.text) << c.value;
 }
@@ -108,22 +105,17 @@ TEST(NumberText, RealsRoundFromTheExactValueHalvesAwayFromZero) {
     int width, decimals;
     const char* text;
   } cases[] = {
-      {1.0, 5, 2, " 1.00"},
-      {0.0, 7, 2, "   0.00"},
-      {0.125, 0, 2, "0.13"},     // an exact tie
-      {-0.125, 0, 2, "-0.13"},
-      {2.675, 0, 2, "2.67"},     // stored just below 2.675
-      {1.005, 0, 2, "1.00"},     // stored just below 1.005
-      {99.995, 6, 2, "100.00"},  // stored just above 99.995
-      {-0.001, 0, 2, "0.00"},    // rounds to zero: no minus sign
-      {-0.0, 5, 2, " 0.00"},
-      {12.3456, 5, 3, "12.346"}, // never cut
-      {2.5, 0, 0, "3"},          // no decimals: whole number, no point
-      {-2.5, 3, 0, " -3"},
-      {1e20, 0, 1, "100000000000000000000.0"},
+      {1.0, 5, 2, " 1.00"},     {0.0, 7, 2, "   0.00"},
+      {0.125, 0, 2, "0.13"},                                // an exact tie
+      {-0.125, 0, 2, "-0.13"},  {2.675, 0, 2, "2.67"},      // stored just below 2.675
+      {1.005, 0, 2, "1.00"},                                // stored just below 1.005
+      {99.995, 6, 2, "100.00"},                             // stored just above 99.995
+      {-0.001, 0, 2, "0.00"},                               // rounds to zero: no minus sign
+      {-0.0, 5, 2, " 0.00"},    {12.3456, 5, 3, "12.346"},  // never cut
+      {2.5, 0, 0, "3"},                                     // no decimals: whole number, no point
+      {-2.5, 3, 0, " -3"},      {1e20, 0, 1, "100000000000000000000.0"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(platform::FormatReal(c.value, c.width, c.decimals), c.text) << c.value;
+  for (const auto& c : cases) EXPECT_EQ(platform::FormatReal(c.value, c.width, c.decimals), c.text) << c.value;
 }
 
 TEST(NumberText, DecimalsBeyondTheExactExpansionAreZeros) {

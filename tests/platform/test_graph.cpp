@@ -1,11 +1,10 @@
-#include "platform/graph.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
 #include "platform/console.h"
+#include "platform/graph.h"
 #include "platform/runtime.h"
 #include "tests/support/test_machine.h"
 
@@ -20,11 +19,9 @@ TEST(DetectGraph, ReportsTheInstalledAdapter) {
     Adapter adapter;
     std::int16_t driver, mode;
   };
-  for (const Case& c : {Case{Adapter::kCga, 1, 4}, Case{Adapter::kMcga, 2, 5},
-                        Case{Adapter::kEga, 3, 1}, Case{Adapter::kEga64, 4, 0},
-                        Case{Adapter::kEgaMono, 5, 3}, Case{Adapter::kHercules, 7, 0},
-                        Case{Adapter::kVga, 9, 2}, Case{Adapter::kPc3270, 10, 0},
-                        Case{Adapter::kNone, -2, 0}}) {
+  for (const Case& c : {Case{Adapter::kCga, 1, 4}, Case{Adapter::kMcga, 2, 5}, Case{Adapter::kEga, 3, 1},
+                        Case{Adapter::kEga64, 4, 0}, Case{Adapter::kEgaMono, 5, 3}, Case{Adapter::kHercules, 7, 0},
+                        Case{Adapter::kVga, 9, 2}, Case{Adapter::kPc3270, 10, 0}, Case{Adapter::kNone, -2, 0}}) {
     TestMachine m(c.adapter);
     std::int16_t driver = 99;
     std::int16_t mode = 99;
@@ -42,12 +39,11 @@ TEST(InitGraph, OpensOnlyWhatARegisteredDriverServes) {
     std::int16_t driver, mode;
     std::int16_t result;
   };
-  for (const Case& c : {Case{"vga", &EgaVgaDriver, 9, 2, 0}, Case{"ega64", &EgaVgaDriver, 4, 0, 0},
-                        Case{"cga", &CgaDriver, 1, 4, 0}, Case{"mcga", &CgaDriver, 2, 5, 0},
-                        Case{"nothing registered", nullptr, 9, 2, -3},
-                        Case{"wrong driver", &CgaDriver, 3, 1, -3},
-                        Case{"no such mode", &EgaVgaDriver, 9, 0, -10},
-                        Case{"unsupported adapter", &EgaVgaDriver, 7, 0, -3}}) {
+  for (const Case& c :
+       {Case{"vga", &EgaVgaDriver, 9, 2, 0}, Case{"ega64", &EgaVgaDriver, 4, 0, 0}, Case{"cga", &CgaDriver, 1, 4, 0},
+        Case{"mcga", &CgaDriver, 2, 5, 0}, Case{"nothing registered", nullptr, 9, 2, -3},
+        Case{"wrong driver", &CgaDriver, 3, 1, -3}, Case{"no such mode", &EgaVgaDriver, 9, 0, -10},
+        Case{"unsupported adapter", &EgaVgaDriver, 7, 0, -3}}) {
     SCOPED_TRACE(c.name);
     TestMachine m(Adapter::kVga);
     if (c.registered != nullptr) RegisterBGIdriver(*c.registered);

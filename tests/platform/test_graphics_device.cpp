@@ -1,5 +1,3 @@
-#include "platform/graphics_device.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -7,6 +5,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/graphics_device.h"
 
 namespace {
 
@@ -56,9 +56,8 @@ TEST(GraphicsModes, TableOfTheTwoDrivers) {
     int width, height, colours;
     std::uint16_t xasp;
   };
-  for (const Row& r : {Row{1, 4, 640, 200, 2, 4167}, Row{2, 5, 640, 480, 2, 10000},
-                       Row{3, 1, 640, 350, 16, 7750}, Row{4, 0, 640, 200, 16, 4500},
-                       Row{9, 2, 640, 480, 16, 10000}}) {
+  for (const Row& r : {Row{1, 4, 640, 200, 2, 4167}, Row{2, 5, 640, 480, 2, 10000}, Row{3, 1, 640, 350, 16, 7750},
+                       Row{4, 0, 640, 200, 16, 4500}, Row{9, 2, 640, 480, 16, 10000}}) {
     SCOPED_TRACE(r.driver);
     const GraphicsMode* m = FindGraphicsMode(r.driver, r.mode);
     ASSERT_NE(m, nullptr);
@@ -109,10 +108,9 @@ TEST(GraphicsDevice, ClippedPixelsStayInsideTheViewportAtEveryEdge) {
     int x, y;
     bool drawn;
   };
-  const Case cases[] = {{0, 0, true},     {90, 30, true},  {90, 0, true},   {0, 30, true},
-                        {-1, 0, false},   {0, -1, false},  {91, 0, false},  {0, 31, false},
-                        {91, 31, false},  {-1, -1, false}, {INT_MAX, 0, false},
-                        {0, INT_MIN, false}};
+  const Case cases[] = {{0, 0, true},    {90, 30, true},  {90, 0, true},       {0, 30, true},
+                        {-1, 0, false},  {0, -1, false},  {91, 0, false},      {0, 31, false},
+                        {91, 31, false}, {-1, -1, false}, {INT_MAX, 0, false}, {0, INT_MIN, false}};
   Pixels expected;
   for (const Case& c : cases) {
     d.PutPixel(c.x, c.y, 7);
@@ -126,12 +124,12 @@ TEST(GraphicsDevice, UnclippedDrawingStillStaysOnTheScreen) {
   GraphicsDevice d;
   d.Open(Ega());
   d.SetViewPort(10, 20, 100, 50, false);
-  d.PutPixel(-10, -20, 1);   // screen corner
-  d.PutPixel(-11, 0, 1);     // left of the screen
-  d.PutPixel(629, 329, 1);   // opposite corner
-  d.PutPixel(630, 0, 1);     // right of the screen
-  d.PutPixel(0, 330, 1);     // below the screen
-  d.PutPixel(200, 100, 1);   // outside the viewport, on the screen
+  d.PutPixel(-10, -20, 1);  // screen corner
+  d.PutPixel(-11, 0, 1);    // left of the screen
+  d.PutPixel(629, 329, 1);  // opposite corner
+  d.PutPixel(630, 0, 1);    // right of the screen
+  d.PutPixel(0, 330, 1);    // below the screen
+  d.PutPixel(200, 100, 1);  // outside the viewport, on the screen
   EXPECT_EQ(Lit(d, 0), (Pixels{{0, 0}, {639, 349}, {210, 120}}));
 
   // A huge outline crossing the screen: only its on-screen part lands.
@@ -150,8 +148,7 @@ TEST(GraphicsDevice, RectangleIsAnOutlineClippedToTheViewport) {
   GraphicsDevice d;
   d.Open(Ega());
   d.Rectangle(2, 3, 5, 5);
-  EXPECT_EQ(Lit(d, 0), (Pixels{{2, 3}, {3, 3}, {4, 3}, {5, 3}, {2, 4}, {5, 4}, {2, 5}, {3, 5},
-                               {4, 5}, {5, 5}}));
+  EXPECT_EQ(Lit(d, 0), (Pixels{{2, 3}, {3, 3}, {4, 3}, {5, 3}, {2, 4}, {5, 4}, {2, 5}, {3, 5}, {4, 5}, {5, 5}}));
 
   d.Open(Ega());
   d.SetViewPort(10, 20, 100, 50, true);
@@ -166,8 +163,7 @@ TEST(GraphicsDevice, ClearViewPortFillsOnlyTheViewportWithBlack) {
   for (const bool clip : {true, false}) {
     GraphicsDevice d;
     d.Open(Ega());
-    for (const auto& [x, y] : Pixels{{9, 20}, {10, 20}, {100, 50}, {101, 50}, {50, 19}, {50, 51}})
-      d.PutPixel(x, y, 12);
+    for (const auto& [x, y] : Pixels{{9, 20}, {10, 20}, {100, 50}, {101, 50}, {50, 19}, {50, 51}}) d.PutPixel(x, y, 12);
     d.SetViewPort(10, 20, 100, 50, clip);
     d.ClearViewPort();
     EXPECT_EQ(Lit(d, 0), (Pixels{{9, 20}, {101, 50}, {50, 19}, {50, 51}})) << clip;
@@ -178,8 +174,11 @@ TEST(GraphicsDevice, RefusedViewportKeepsTheCurrentOne) {
   GraphicsDevice d;
   d.Open(Ega());
   d.SetViewPort(10, 20, 100, 50, true);
-  for (const platform::Viewport& v : {platform::Viewport{-1, 0, 10, 10}, {0, -1, 10, 10},
-                                      {0, 0, 640, 10}, {0, 0, 10, 350}, {20, 0, 10, 10},
+  for (const platform::Viewport& v : {platform::Viewport{-1, 0, 10, 10},
+                                      {0, -1, 10, 10},
+                                      {0, 0, 640, 10},
+                                      {0, 0, 10, 350},
+                                      {20, 0, 10, 10},
                                       {0, 20, 10, 10}}) {
     d.SetViewPort(v.x1, v.y1, v.x2, v.y2, false);
     EXPECT_EQ(d.View().x1, 10);
@@ -211,9 +210,8 @@ TEST(GraphicsDevice, TwoColourModesStoreEveryColourButBlackAsForeground) {
     std::uint16_t colour;
     std::uint8_t stored;
   };
-  for (const Case& c : {Case{true, 0, 0}, Case{true, 1, 1}, Case{true, 11, 1}, Case{true, 14, 1},
-                        Case{true, 15, 1}, Case{false, 0, 0}, Case{false, 11, 11},
-                        Case{false, 14, 14}, Case{false, 15, 15}}) {
+  for (const Case& c : {Case{true, 0, 0}, Case{true, 1, 1}, Case{true, 11, 1}, Case{true, 14, 1}, Case{true, 15, 1},
+                        Case{false, 0, 0}, Case{false, 11, 11}, Case{false, 14, 14}, Case{false, 15, 15}}) {
     GraphicsDevice d;
     d.Open(c.cga ? Cga() : Ega());
     d.PutPixel(1, 1, 5);
@@ -240,20 +238,14 @@ TEST(GraphicsDevice, ShownColours) {
 
 TEST(GraphicsDevice, RadiusTwoCirclePerMode) {
   const Pixels run = Art({"XXXXX"});
-  const Pixels flat = Art({".XXX.",
-                           "X...X",
-                           ".XXX."});
-  const Pixels round = Art({".XXX.",
-                            "X...X",
-                            "X...X",
-                            "X...X",
-                            ".XXX."});
+  const Pixels flat = Art({".XXX.", "X...X", ".XXX."});
+  const Pixels round = Art({".XXX.", "X...X", "X...X", "X...X", ".XXX."});
   struct Case {
     std::int16_t driver, mode;
     const Pixels* shape;
   };
-  for (const Case& c : {Case{1, 4, &run}, Case{4, 0, &run}, Case{3, 1, &flat}, Case{2, 5, &round},
-                        Case{9, 2, &round}}) {
+  for (const Case& c :
+       {Case{1, 4, &run}, Case{4, 0, &run}, Case{3, 1, &flat}, Case{2, 5, &round}, Case{9, 2, &round}}) {
     GraphicsDevice d;
     d.Open(ModeOf(c.driver, c.mode));
     d.SetViewPort(10, 10, 200, 150, true);
@@ -273,9 +265,7 @@ TEST(GraphicsDevice, SmallCirclesAndDegenerateRadii) {
   // A vertical radius of 1 under a long horizontal one still reaches its tips.
   d.Open(Cga());
   d.Circle(100, 100, 4);
-  EXPECT_EQ(LitAround(d, 100, 100), Art({".XXXXXXX.",
-                                         "X.......X",
-                                         ".XXXXXXX."}));
+  EXPECT_EQ(LitAround(d, 100, 100), Art({".XXXXXXX.", "X.......X", ".XXXXXXX."}));
   d.Open(Cga());
   d.Circle(100, 100, 1);
   EXPECT_EQ(LitAround(d, 100, 100), Art({"XXX"}));
@@ -285,8 +275,7 @@ TEST(GraphicsDevice, SmallCirclesAndDegenerateRadii) {
 // the four vertices, connected, and each pixel within one pixel of the true
 // ellipse (the curve passes through the pixel's 3x3 neighbourhood).
 TEST(GraphicsDevice, CircleOutlineProperties) {
-  for (const auto& [driver, mode] : {std::pair<std::int16_t, std::int16_t>{1, 4}, {2, 5}, {3, 1},
-                                     {4, 0}, {9, 2}}) {
+  for (const auto& [driver, mode] : {std::pair<std::int16_t, std::int16_t>{1, 4}, {2, 5}, {3, 1}, {4, 0}, {9, 2}}) {
     const GraphicsMode& m = ModeOf(driver, mode);
     for (const int r : {3, 5, 7, 10, 23, 60, 150}) {
       SCOPED_TRACE(std::to_string(driver) + " r=" + std::to_string(r));

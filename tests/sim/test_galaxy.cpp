@@ -54,8 +54,12 @@ TEST(BuildGalaxy, DefaultGalaxyOnTheSmallestScreen) {
 
   const double dr = 39.0 / 9.0;
   const StarCase cases[] = {
-      {1, 10, 0, true},     {2, 10, 36, true},           {10, 10, 324, true},
-      {11, 10 + dr, 0, false}, {55, 5 * dr + 10, 144, false}, {100, 49, 324, false},
+      {1, 10, 0, true},
+      {2, 10, 36, true},
+      {10, 10, 324, true},
+      {11, 10 + dr, 0, false},
+      {55, 5 * dr + 10, 144, false},
+      {100, 49, 324, false},
   };
   for (const StarCase& c : cases) {
     SCOPED_TRACE(c.k);

@@ -173,9 +173,7 @@ TEST(AdvanceStep, WideLoopMatchesScalarLoopBitForBit) {
   if (!WideStarsSupported()) GTEST_SKIP() << "CPU without AVX2";
   static Snapshot scalar, wide;
   // Whole galaxy, then ranges whose ends fall inside a group of four.
-  const struct {
-    int first, last;
-  } ranges[] = {{1, 1500}, {1, 1499}, {2, 1497}, {3, 6}, {5, 7}, {1, 1}, {1, 0}};
+  const struct { int first, last; } ranges[] = {{1, 1500}, {1, 1499}, {2, 1497}, {3, 6}, {5, 7}, {1, 1}, {1, 0}};
   for (const auto& r : ranges) {
     SCOPED_TRACE(testing::Message() << r.first << ".." << r.last);
     const int steps = r.last - r.first > 100 ? 300 : 20;

@@ -30,12 +30,11 @@ TEST(TerminalLayout, PictureFillsTheTerminalAtFourToThree) {
     CellRect expected;
   };
   const Case cases[] = {
-      {100, 30, 2.0, {10, 0, 80, 30}},  // rows limit, centred across
-      {80, 24, 2.0, {8, 0, 64, 24}},
-      {80, 50, 2.0, {0, 10, 80, 30}},   // columns limit, centred down
-      {80, 30, 2.0, {0, 0, 80, 30}},    // exact fit
-      {120, 40, 1.0, {33, 0, 53, 40}},  // square cells
-      {200, 50, 2.5, {16, 0, 167, 50}},  // tall cells
+      {100, 30, 2.0, {10, 0, 80, 30}},                                   // rows limit, centred across
+      {80, 24, 2.0, {8, 0, 64, 24}},    {80, 50, 2.0, {0, 10, 80, 30}},  // columns limit, centred down
+      {80, 30, 2.0, {0, 0, 80, 30}},                                     // exact fit
+      {120, 40, 1.0, {33, 0, 53, 40}},                                   // square cells
+      {200, 50, 2.5, {16, 0, 167, 50}},                                  // tall cells
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FitPicture(c.columns, c.rows, c.aspect), c.expected) << c.columns << "x" << c.rows << " @" << c.aspect;

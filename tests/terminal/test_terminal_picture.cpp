@@ -20,16 +20,14 @@ TEST(TerminalPicture, LoneStarSurvivesALargeReduction) {
   const auto small = ShrinkKeepingLight(frame, 640, 200, 128, 40, palette);
   ASSERT_EQ(small.size(), 128u * 40u);
   for (int y = 0; y < 40; ++y)
-    for (int x = 0; x < 128; ++x)
-      EXPECT_EQ(small[y * 128 + x], (x == 64 && y == 20) ? 15 : 0) << x << "," << y;
+    for (int x = 0; x < 128; ++x) EXPECT_EQ(small[y * 128 + x], (x == 64 && y == 20) ? 15 : 0) << x << "," << y;
 }
 
 TEST(TerminalPicture, BrightestColourOfACellWins) {
   const auto palette = FramePalette(16);
   // Light grey (7) is brighter than dark grey (8) despite its lower number;
   // yellow (14) beats blue (1).
-  const std::vector<std::uint8_t> frame = {8, 7, 1, 14,
-                                           0, 0, 0, 0};
+  const std::vector<std::uint8_t> frame = {8, 7, 1, 14, 0, 0, 0, 0};
   EXPECT_EQ(ShrinkKeepingLight(frame, 4, 2, 2, 1, palette), (std::vector<std::uint8_t>{7, 14}));
 }
 

@@ -84,13 +84,13 @@ TEST(WindowKeys, TypedTextBecomesCodePage437WhereItHasTheCharacter) {
       {"a", {'a'}},
       {"1.5e3", {'1', '.', '5', 'e', '3'}},
       {" ", {' '}},
-      {"\xC3\xA9", {0x82}},                 // é
-      {"\xC3\xBC\xE2\x82\xAC", {0x81}},     // ü, then € which the code page lacks
-      {"\xE2\x96\x91", {0xB0}},             // ░
-      {"\xCF\x80", {0xE3}},                 // π
-      {"\xF0\x9F\x98\x80x", {'x'}},         // an emoji has no code
-      {"\xC3", {}},                         // cut off
-      {"\x80q", {'q'}},                     // a stray continuation byte
+      {"\xC3\xA9", {0x82}},              // é
+      {"\xC3\xBC\xE2\x82\xAC", {0x81}},  // ü, then € which the code page lacks
+      {"\xE2\x96\x91", {0xB0}},          // ░
+      {"\xCF\x80", {0xE3}},              // π
+      {"\xF0\x9F\x98\x80x", {'x'}},      // an emoji has no code
+      {"\xC3", {}},                      // cut off
+      {"\x80q", {'q'}},                  // a stray continuation byte
   };
   for (const auto& c : cases) EXPECT_EQ(TextInputCodes(c.utf8), c.codes) << c.utf8;
 }

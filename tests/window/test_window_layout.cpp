@@ -10,12 +10,8 @@ TEST(WindowLayout, ScreenFillsTheLargest4To3AreaCentredInTheWindow) {
     int width, height;
     PixelRect area;
   } cases[] = {
-      {1280, 960, {0, 0, 1280, 960}},
-      {1920, 1080, {240, 0, 1440, 1080}},
-      {800, 1000, {0, 200, 800, 600}},
-      {641, 480, {0, 0, 640, 480}},
-      {3840, 2160, {480, 0, 2880, 2160}},
-      {0, 0, {}},
+      {1280, 960, {0, 0, 1280, 960}}, {1920, 1080, {240, 0, 1440, 1080}}, {800, 1000, {0, 200, 800, 600}},
+      {641, 480, {0, 0, 640, 480}},   {3840, 2160, {480, 0, 2880, 2160}}, {0, 0, {}},
   };
   for (const auto& c : cases) EXPECT_EQ(AspectArea(c.width, c.height), c.area) << c.width << "x" << c.height;
 }

@@ -88,7 +88,8 @@ int Title(Display* display, Window window) {
   unsigned long after = 0;
   unsigned char* data = nullptr;
   if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024, False,
-                         XInternAtom(display, "UTF8_STRING", False), &type, &format, &count, &after, &data) != Success ||
+                         XInternAtom(display, "UTF8_STRING", False), &type, &format, &count, &after,
+                         &data) != Success ||
       data == nullptr)
     return 1;
   std::printf("%s\n", reinterpret_cast<char*>(data));

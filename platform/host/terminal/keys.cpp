@@ -21,10 +21,14 @@ TerminalKey TranslateFunctionKey(int key, const TerminalKeyCodes& codes) {
     case KEY_RIGHT: return Extended(kScanRight);
     case KEY_UP: return Extended(kScanUp);
     case KEY_DOWN: return Extended(kScanDown);
-    case KEY_HOME: case KEY_A1: return Extended(kScanHome);
-    case KEY_END: case KEY_C1: return Extended(kScanEnd);
-    case KEY_PPAGE: case KEY_A3: return Extended(kScanPgUp);
-    case KEY_NPAGE: case KEY_C3: return Extended(kScanPgDn);
+    case KEY_HOME:
+    case KEY_A1: return Extended(kScanHome);
+    case KEY_END:
+    case KEY_C1: return Extended(kScanEnd);
+    case KEY_PPAGE:
+    case KEY_A3: return Extended(kScanPgUp);
+    case KEY_NPAGE:
+    case KEY_C3: return Extended(kScanPgDn);
     case KEY_IC: return Extended(kScanIns);
     case KEY_DC: return Extended(kScanDel);
     case KEY_BTAB: return Extended(kScanShiftTab);
@@ -42,7 +46,8 @@ TerminalKey TranslateTerminalKey(bool function_key, std::uint32_t value, const T
   if (function_key) return TranslateFunctionKey(static_cast<int>(value), codes);
   switch (value) {
     case 0: return {};  // a 0 would start an extended key
-    case '\n': case '\r': return Char(13);
+    case '\n':
+    case '\r': return Char(13);
     case 127: return Char(8);
     case 28: return {TerminalKey::Kind::kBreak, 0};
     default: break;

@@ -9,8 +9,7 @@ std::optional<CellRect> FitPicture(int columns, int rows, double cell_aspect) {
   if (columns <= 0 || rows <= 0 || !(cell_aspect > 0)) return std::nullopt;
   // Width over height on the glass: columns / (rows * cell_aspect) = 4 / 3.
   // The most rows whose width, rounded to whole cells, still fits.
-  const int fit_rows =
-      std::min(rows, static_cast<int>(std::ceil((columns + 0.5) * 3.0 / (4.0 * cell_aspect))) - 1);
+  const int fit_rows = std::min(rows, static_cast<int>(std::ceil((columns + 0.5) * 3.0 / (4.0 * cell_aspect))) - 1);
   if (fit_rows < kMinPictureRows) return std::nullopt;
   const int fit_columns = std::min(columns, static_cast<int>(std::lround(fit_rows * cell_aspect * 4.0 / 3.0)));
   return CellRect{(columns - fit_columns) / 2, (rows - fit_rows) / 2, fit_columns, fit_rows};

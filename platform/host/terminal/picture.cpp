@@ -14,14 +14,14 @@ constexpr int kChafaCell = 8;
 }  // namespace
 
 std::vector<std::uint8_t> ShrinkKeepingLight(std::span<const std::uint8_t> pixels, int width, int height,
-                                             int target_width, int target_height,
-                                             const std::array<Rgb, 256>& palette) {
+                                             int target_width, int target_height, const std::array<Rgb, 256>& palette) {
   std::array<int, 256> light{};
   for (std::size_t v = 0; v < palette.size(); ++v)
     light[v] = 299 * palette[v].r + 587 * palette[v].g + 114 * palette[v].b;
   // Column spans are the same for every row: work them out once.
   std::vector<int> column_start(static_cast<std::size_t>(target_width) + 1);
-  for (int tx = 0; tx <= target_width; ++tx) column_start[tx] = static_cast<int>(static_cast<long>(tx) * width / target_width);
+  for (int tx = 0; tx <= target_width; ++tx)
+    column_start[tx] = static_cast<int>(static_cast<long>(tx) * width / target_width);
   std::vector<std::uint8_t> out(static_cast<std::size_t>(target_width) * target_height);
   for (int ty = 0; ty < target_height; ++ty) {
     const int y0 = static_cast<int>(static_cast<long>(ty) * height / target_height);
@@ -65,7 +65,6 @@ std::array<Rgb, 256> FramePalette(int colours) {
   return palette;
 }
 
-
 ChafaCanvas* NewPictureCanvas(int columns, int rows, const PictureStyle& style) {
   ChafaCanvasConfig* config = chafa_canvas_config_new();
   chafa_canvas_config_set_geometry(config, columns, rows);
@@ -80,7 +79,8 @@ ChafaCanvas* NewPictureCanvas(int columns, int rows, const PictureStyle& style) 
   chafa_canvas_config_set_fg_only_enabled(config, TRUE);
   chafa_canvas_config_set_work_factor(config, 0.0f);
   ChafaSymbolMap* symbols = chafa_symbol_map_new();
-  chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BRAILLE | CHAFA_SYMBOL_TAG_SPACE));
+  chafa_symbol_map_add_by_tags(symbols,
+                               static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BRAILLE | CHAFA_SYMBOL_TAG_SPACE));
   chafa_canvas_config_set_symbol_map(config, symbols);
   chafa_symbol_map_unref(symbols);
   ChafaCanvas* canvas = chafa_canvas_new(config);

@@ -17,8 +17,7 @@ namespace platform::host {
 // (by the colours' luminance), so a lone star pixel or a one-pixel line
 // survives a large reduction; enlarging repeats pixels.
 std::vector<std::uint8_t> ShrinkKeepingLight(std::span<const std::uint8_t> pixels, int width, int height,
-                                             int target_width, int target_height,
-                                             const std::array<Rgb, 256>& palette);
+                                             int target_width, int target_height, const std::array<Rgb, 256>& palette);
 
 // The colours of a picture width pixels wide as RGBA bytes, row by row, each
 // pixel drawn as a block of repeat_x by repeat_y.

@@ -4,6 +4,8 @@
 // drawn by chafa and written straight to the terminal while ncurses believes
 // the screen blank, so its screen model never disagrees with what it will
 // redraw; leaving the graphics phase makes it repaint in full.
+#include "platform/host/terminal/terminal.h"
+
 #include <chafa.h>
 #include <curses.h>
 #include <fcntl.h>
@@ -25,7 +27,6 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/host/terminal/terminal.h"
 #include "platform/host/picture.h"
 #include "platform/host/terminal/keys.h"
 #include "platform/host/terminal/layout.h"
@@ -173,7 +174,7 @@ class TerminalBackend final : public Backend {
   TerminalKeyCodes key_codes_;
   TerminalSize size_;
 
-  std::string set_style_;   // Ss: takes the DECSCUSR style number
+  std::string set_style_;  // Ss: takes the DECSCUSR style number
   std::string reset_style_;
   int shown_style_ = -1;
 
@@ -231,8 +232,8 @@ bool TerminalBackend::Start(std::string& error) {
     if (!sequence.empty() && key_defined(sequence.c_str()) > 0) *code = key_defined(sequence.c_str());
   }
   PrepareCursorStyles();
-  const std::string reset = Capability("sgr0") + Capability("cnorm") + reset_style_ + Capability("rmkx") +
-                            Capability("rmcup");
+  const std::string reset =
+      Capability("sgr0") + Capability("cnorm") + reset_style_ + Capability("rmkx") + Capability("rmcup");
   g_reset_length = std::min(reset.size(), sizeof g_reset);
   std::memcpy(g_reset, reset.data(), g_reset_length);
   PreparePictures();
@@ -285,7 +286,8 @@ void TerminalBackend::PreparePictures() {
   else if (chafa_term_info_have_seq(term_info_, CHAFA_TERM_SEQ_BEGIN_SIXELS))
     style_.pixel_mode = CHAFA_PIXEL_MODE_SIXELS;
   const char* colorterm = std::getenv("COLORTERM");
-  const bool direct = colorterm != nullptr && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
+  const bool direct =
+      colorterm != nullptr && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
   if (direct || chafa_term_info_have_seq(term_info_, CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT))
     style_.canvas_mode = CHAFA_CANVAS_MODE_TRUECOLOR;
   else if (chafa_term_info_have_seq(term_info_, CHAFA_TERM_SEQ_SET_COLOR_FGBG_256))
@@ -365,8 +367,7 @@ void TerminalBackend::DrawText() {
   const int top = TextWindowTop(text_.CursorRow(), LINES);
   wchar_t line[kTextColumns];
   for (int y = 0; y < rows; ++y) {
-    for (int x = 0; x < kTextColumns; ++x)
-      line[x] = static_cast<wchar_t>(Cp437ToUnicode(text_.At(x + 1, top + y)));
+    for (int x = 0; x < kTextColumns; ++x) line[x] = static_cast<wchar_t>(Cp437ToUnicode(text_.At(x + 1, top + y)));
     mvwaddnwstr(stdscr, y, 0, line, std::min(COLS, kTextColumns));
   }
   const int cursor_y = text_.CursorRow() - top;
@@ -496,17 +497,10 @@ bool TerminalBackend::ReadKeys(InputSink& sink) {
     if (kind == OK && value == 27 && DropUnknownSequence()) continue;
     const TerminalKey key = TranslateTerminalKey(kind == KEY_CODE_YES, static_cast<std::uint32_t>(value), key_codes_);
     switch (key.kind) {
-      case TerminalKey::Kind::kNone:
-        continue;
-      case TerminalKey::Kind::kChar:
-        sink.Key(key.code);
-        break;
-      case TerminalKey::Kind::kExtended:
-        sink.ExtendedKey(key.code);
-        break;
-      case TerminalKey::Kind::kBreak:
-        sink.UserBreak();
-        return true;
+      case TerminalKey::Kind::kNone: continue;
+      case TerminalKey::Kind::kChar: sink.Key(key.code); break;
+      case TerminalKey::Kind::kExtended: sink.ExtendedKey(key.code); break;
+      case TerminalKey::Kind::kBreak: sink.UserBreak(); return true;
     }
     any = true;
   }

@@ -72,8 +72,7 @@ KeyAction TranslateKey(std::int32_t keycode, std::uint16_t modifiers) {
   if (key >= SDLK_F1 && key <= SDLK_F12) return FunctionKey(key - SDLK_F1 + 1, ctrl, alt);
   switch (key) {
     case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return alt ? Command(HostCommand::kToggleFullscreen) : Char(13);
+    case SDLK_KP_ENTER: return alt ? Command(HostCommand::kToggleFullscreen) : Char(13);
     case SDLK_PRINTSCREEN: return Command(HostCommand::kScreenshot);
     case SDLK_PAUSE:
       if (ctrl) return {KeyAction::Kind::kBreak, 0, {}};
@@ -83,7 +82,8 @@ KeyAction TranslateKey(std::int32_t keycode, std::uint16_t modifiers) {
     case SDLK_ESCAPE: return Char(27);
     default: break;
   }
-  if (ctrl && (key == SDLK_LEFT || key == SDLK_RIGHT)) return Extended(key == SDLK_LEFT ? kScanCtrlLeft : kScanCtrlRight);
+  if (ctrl && (key == SDLK_LEFT || key == SDLK_RIGHT))
+    return Extended(key == SDLK_LEFT ? kScanCtrlLeft : kScanCtrlRight);
   if (const auto scan = NavigationScan(key, (modifiers & KMOD_NUM) != 0)) return Extended(*scan);
   if (ctrl && !alt && key >= SDLK_a && key <= SDLK_z) return Char(static_cast<std::uint8_t>(key - SDLK_a + 1));
   return {};

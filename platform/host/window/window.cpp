@@ -1,6 +1,8 @@
 // The window backend: the emulated screen in a resizable desktop window,
 // drawn with SDL2 in a 4:3 area with sharp pixels, and the keyboard of the
 // window as the PC's keyboard.
+#include "platform/host/window/window.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host/window/window.h"
 #include "platform/host/font_unifont.h"
 #include "platform/host/text_render.h"
 #include "platform/host/window/keys.h"
@@ -119,8 +120,7 @@ void WindowBackend::DrawIfDue() {
   // Unpaced, frames come faster than any display shows them: draw at most
   // one a refresh and leave the rest to the emulator.
   const Uint64 now = SDL_GetTicks64();
-  if (status_.fps == 0 && now - last_draw_ms_ < 1000u / static_cast<Uint64>(refresh_hz_ > 0 ? refresh_hz_ : 60))
-    return;
+  if (status_.fps == 0 && now - last_draw_ms_ < 1000u / static_cast<Uint64>(refresh_hz_ > 0 ? refresh_hz_ : 60)) return;
   Draw();
 }
 
@@ -177,9 +177,7 @@ void WindowBackend::WaitInput(InputSink& sink, std::optional<std::chrono::millis
 
 bool WindowBackend::Handle(const SDL_Event& event, InputSink& sink) {
   switch (event.type) {
-    case SDL_QUIT:
-      sink.UserBreak();
-      return true;
+    case SDL_QUIT: sink.UserBreak(); return true;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
         sink.UserBreak();
@@ -195,21 +193,15 @@ bool WindowBackend::Handle(const SDL_Event& event, InputSink& sink) {
     case SDL_KEYDOWN: {
       const KeyAction action = TranslateKey(event.key.keysym.sym, event.key.keysym.mod);
       switch (action.kind) {
-        case KeyAction::Kind::kNone:
-          return false;
-        case KeyAction::Kind::kChar:
-          sink.Key(action.code);
-          return true;
-        case KeyAction::Kind::kExtended:
-          sink.ExtendedKey(action.code);
-          return true;
-        case KeyAction::Kind::kBreak:
-          sink.UserBreak();
-          return true;
+        case KeyAction::Kind::kNone: return false;
+        case KeyAction::Kind::kChar: sink.Key(action.code); return true;
+        case KeyAction::Kind::kExtended: sink.ExtendedKey(action.code); return true;
+        case KeyAction::Kind::kBreak: sink.UserBreak(); return true;
         case KeyAction::Kind::kCommand:
           if (event.key.repeat != 0) return false;  // a held key asks once
           if (action.command == HostCommand::kToggleFullscreen) {
-            const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+            const bool full =
+                (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
             SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
             drawn_ = false;
           }
@@ -218,8 +210,7 @@ bool WindowBackend::Handle(const SDL_Event& event, InputSink& sink) {
       }
       return false;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
