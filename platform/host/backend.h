@@ -8,9 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <string>
 
-#include "platform/host/options.h"
 #include "platform/machine.h"
 
 namespace platform::host {
@@ -36,20 +34,23 @@ struct HostStatus {
   int fps = 60;
 };
 
+// A moment on a backend's clock. The real backends tell the system's steady
+// clock; a test's backend keeps a clock of its own.
+using HostTime = std::chrono::steady_clock::time_point;
+
 class Backend {
  public:
   virtual ~Backend() = default;
   // Shows the screen the emulated PC shows now.
   virtual void Present(const ShownScreen& screen, const HostStatus& status) = 0;
-  // Delivers the user's pending input; waits up to timeout for some (zero:
-  // do not wait; nullopt: until something arrives). A backend without a
-  // keyboard returns at once.
-  virtual void WaitInput(InputSink& sink, std::optional<std::chrono::milliseconds> timeout) = 0;
-  // False for a backend without a keyboard: when the key script runs out the
-  // emulator raises a user break.
-  virtual bool HasKeyboard() const = 0;
-  // False where no one watches: the emulator then runs unpaced.
-  virtual bool Paced() const = 0;
+  // The time now: the emulator takes all its timing from here.
+  virtual HostTime Now() const = 0;
+  // Delivers the user's pending input, waiting for some until the time given
+  // (a time already past: not at all; nullopt: until something arrives).
+  virtual void WaitInput(InputSink& sink, std::optional<HostTime> until) = 0;
+  // False where no one watches or types (headless): the emulator then runs
+  // unpaced and raises a user break when the key script runs out.
+  virtual bool Watched() const = 0;
   // The run is over; the screen holds the final text screen.
   virtual void Finish(const TextScreen& final_screen) = 0;
 };

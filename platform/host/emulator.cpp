@@ -10,8 +10,6 @@ namespace platform::host {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 std::string TimestampedName(const char* extension) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -42,11 +40,8 @@ int Emulator::Run(void (*entry)()) {
 }
 
 bool Emulator::OnKeyPoll(Machine&) {
-  // A program that flips pages shows each frame itself; otherwise the frame
-  // is what the screen holds when the program looks at the keyboard.
-  if (!machine_->Graphics().IsOpen()) flipping_ = false;
-  if (!flipping_) ShowFrame();
-  backend_.WaitInput(*this, std::chrono::milliseconds(0));
+  AtMoment(Moment::kKeyPoll);
+  PollInput();
   WaitWhilePaused();
   RunScript();
   if (pending_wait_ > 0) {
@@ -56,14 +51,14 @@ bool Emulator::OnKeyPoll(Machine&) {
   }
   if (ScriptDone()) {
     ReleaseTypedKeys();
-    if (!backend_.HasKeyboard() && !machine_->Keys().Available()) machine_->RequestBreak();
+    if (!backend_.Watched() && !machine_->Keys().Available()) machine_->RequestBreak();
   }
   if (!machine_->Keys().Available()) ++idle_polls_;
   return true;
 }
 
 void Emulator::OnKeyWait(Machine&) {
-  ShowFrame();
+  AtMoment(Moment::kKeyWait);
   // A program that waits for a key takes no polls: a wait in the script is
   // over once it waits.
   pending_wait_ = 0;
@@ -74,7 +69,7 @@ void Emulator::OnKeyWait(Machine&) {
     if (!ScriptDone()) continue;
     ReleaseTypedKeys();
     if (machine_->Keys().Available()) return;
-    if (!backend_.HasKeyboard()) {
+    if (!backend_.Watched()) {
       machine_->RequestBreak();
       return;
     }
@@ -84,10 +79,20 @@ void Emulator::OnKeyWait(Machine&) {
 }
 
 void Emulator::OnPageShown(Machine&) {
-  flipping_ = true;
-  ShowFrame();
-  backend_.WaitInput(*this, std::chrono::milliseconds(0));
+  AtMoment(Moment::kPageShown);
+  PollInput();
   WaitWhilePaused();
+}
+
+// The one rule for when the program's screen becomes a frame. A program that
+// flips pages has a whole frame only when it shows a page, so its frames are
+// its flips; any other (the text screen, a graphics mode drawn in place) has
+// finished drawing whenever it looks at the keyboard. A program waiting for a
+// key shows what it has drawn whichever it is.
+void Emulator::AtMoment(Moment moment) {
+  if (!machine_->Graphics().IsOpen()) flipping_ = false;
+  if (moment == Moment::kPageShown) flipping_ = true;
+  if (moment != Moment::kKeyPoll || !flipping_) ShowFrame();
 }
 
 void Emulator::RunScript() {
@@ -153,11 +158,10 @@ void Emulator::Command(HostCommand command) {
 }
 
 void Emulator::ShowFrame() {
-  if (backend_.Paced() && fps_ > 0) {
-    for (auto now = Clock::now(); now < next_frame_ && !machine_->BreakRequested(); now = Clock::now())
-      backend_.WaitInput(*this, std::chrono::duration_cast<std::chrono::milliseconds>(next_frame_ - now) +
-                                    std::chrono::milliseconds(1));
-    next_frame_ = std::max(next_frame_, Clock::now() - std::chrono::milliseconds(100)) +
+  if (backend_.Watched() && fps_ > 0) {
+    // A frame late by up to a tenth of a second is made up by those after it.
+    while (backend_.Now() < next_frame_ && !machine_->BreakRequested()) backend_.WaitInput(*this, next_frame_);
+    next_frame_ = std::max(next_frame_, backend_.Now() - std::chrono::milliseconds(100)) +
                   std::chrono::microseconds(1000000 / fps_);
   }
   const ShownScreen shown = machine_->Shown();
@@ -169,6 +173,8 @@ void Emulator::ShowFrame() {
   }
 }
 
+void Emulator::PollInput() { backend_.WaitInput(*this, backend_.Now()); }
+
 void Emulator::WaitWhilePaused() {
   while (paused_ && !machine_->BreakRequested()) backend_.WaitInput(*this, std::nullopt);
 }
@@ -178,7 +184,7 @@ void Emulator::TakeScreenshot(const std::string& path) {
   std::string error;
   if (ShownPicture(machine_->Shown(), image, error))
     error = WritePng(image, path, {ReproducingOptions(), TypedScript()});
-  if (error.empty() && backend_.HasKeyboard()) std::cerr << "nebulor: screenshot saved to " << path << "\n";
+  if (error.empty() && backend_.Watched()) std::cerr << "nebulor: screenshot saved to " << path << "\n";
   if (!error.empty()) Warn(error);
 }
 
@@ -188,7 +194,7 @@ void Emulator::ToggleRecording() {
     recorder_.reset();
     if (!error.empty())
       Warn(error);
-    else if (backend_.HasKeyboard())
+    else if (backend_.Watched())
       std::cerr << "nebulor: recording saved to " << recording_path_ << "\n";
     return;
   }

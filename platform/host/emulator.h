@@ -2,7 +2,6 @@
 // paces and shows frames through a backend, and takes pictures.
 #pragma once
 
-#include <chrono>
 #include <deque>
 #include <memory>
 #include <string>
@@ -43,7 +42,11 @@ class Emulator final : public MachineHost, private InputSink {
   bool ScriptDone() const { return next_item_ >= script_.size(); }
   void Deliver(const ScriptKey& key);
   void ReleaseTypedKeys();
+  // The moments at which the program's screen may become a frame.
+  enum class Moment { kKeyPoll, kKeyWait, kPageShown };
+  void AtMoment(Moment moment);
   void ShowFrame();
+  void PollInput();
   void WaitWhilePaused();
   void TakeScreenshot(const std::string& path);
   void ToggleRecording();
@@ -65,7 +68,7 @@ class Emulator final : public MachineHost, private InputSink {
   int fps_ = 60;
   bool flipping_ = false;  // the program shows its frames with SetVisualPage
   bool paused_ = false;
-  std::chrono::steady_clock::time_point next_frame_{};
+  HostTime next_frame_{};
   std::unique_ptr<GifRecorder> recorder_;
   std::string recording_path_;
 };

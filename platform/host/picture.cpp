@@ -87,6 +87,12 @@ std::string TextScreenUtf8(const TextScreen& text, bool drop_blank_tail) {
   return all;
 }
 
+void PrintFinalScreen(const TextScreen& text) {
+  const std::string utf8 = TextScreenUtf8(text, true);
+  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+  std::fflush(stdout);
+}
+
 std::string WriteTextFile(const TextScreen& text, const std::string& path) {
   std::ofstream file(path, std::ios::binary);
   file << TextScreenUtf8(text, false);

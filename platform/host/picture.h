@@ -37,6 +37,10 @@ std::string WritePng(const IndexedImage& image, const std::string& path, const P
 // trimmed; with drop_blank_tail the blank rows at the bottom are left out.
 std::string TextScreenUtf8(const TextScreen& text, bool drop_blank_tail);
 
+// Prints the text screen to standard output without its blank tail: how a
+// run ends where the screen is left to the shell.
+void PrintFinalScreen(const TextScreen& text);
+
 // Writes TextScreenUtf8 of the whole screen to path; empty text or the error.
 std::string WriteTextFile(const TextScreen& text, const std::string& path);
 

@@ -23,7 +23,7 @@ namespace {
 
 // Viewers show delays under 2 centiseconds as 10, so no frame is given less:
 // a frame that would be replaced sooner makes way for its successor.
-constexpr int kMinDelay = 2;
+constexpr int kMinDelayCs = 2;
 
 class GifFileRecorder final : public GifRecorder {
  public:
@@ -40,13 +40,13 @@ class GifFileRecorder final : public GifRecorder {
  private:
   // Centiseconds from the first frame to the start of frame n, rounded
   // from the exact time so that rounding errors do not add up.
-  int StartOf(std::int64_t n) const {
+  int StartOfFrameCs(std::int64_t n) const {
     return static_cast<int>((n * 200 + fps_) / (2 * static_cast<std::int64_t>(fps_)));
   }
   bool Check(int result);
   void Begin(const IndexedImage& frame);
   void Stretch(const IndexedImage& frame, IndexedImage& out) const;
-  void WritePending(int delay);
+  void WritePending(int delay_cs);
 
   GifFileType* gif_;
   std::string path_;
@@ -58,7 +58,7 @@ class GifFileRecorder final : public GifRecorder {
   std::int64_t added_ = 0;
   bool has_pending_ = false;
   IndexedImage pending_;
-  int pending_start_ = 0;
+  int pending_start_cs_ = 0;
   IndexedImage stretched_;
 };
 
@@ -110,11 +110,11 @@ void GifFileRecorder::Stretch(const IndexedImage& frame, IndexedImage& out) cons
   }
 }
 
-void GifFileRecorder::WritePending(int delay) {
+void GifFileRecorder::WritePending(int delay_cs) {
   GraphicsControlBlock control{};
   control.DisposalMode = DISPOSE_DO_NOT;
   control.UserInputFlag = false;
-  control.DelayTime = delay;
+  control.DelayTime = delay_cs;
   control.TransparentColor = NO_TRANSPARENT_COLOR;
   GifByteType extension[4];
   const std::size_t length = EGifGCBToExtension(&control, extension);
@@ -134,7 +134,7 @@ void GifFileRecorder::AddFrame(const IndexedImage& frame) {
     Begin(frame);
     if (!error_.empty()) return;
   }
-  const int now = StartOf(added_++);
+  const int now_cs = StartOfFrameCs(added_++);
   IndexedImage& next = has_pending_ ? stretched_ : pending_;
   if (frame.width == width_ && frame.height == height_)
     next = frame;
@@ -142,21 +142,21 @@ void GifFileRecorder::AddFrame(const IndexedImage& frame) {
     Stretch(frame, next);
   if (!has_pending_) {
     has_pending_ = true;
-    pending_start_ = now;
+    pending_start_cs_ = now_cs;
     return;
   }
   // A frame like the one held back only lengthens it.
   if (next.pixels == pending_.pixels && next.palette == pending_.palette) return;
-  if (now - pending_start_ >= kMinDelay) {
-    WritePending(now - pending_start_);
-    pending_start_ = now;
+  if (now_cs - pending_start_cs_ >= kMinDelayCs) {
+    WritePending(now_cs - pending_start_cs_);
+    pending_start_cs_ = now_cs;
   }
   std::swap(pending_, stretched_);
 }
 
 std::string GifFileRecorder::Close(const PictureMetadata& metadata) {
   if (added_ == 0 && error_.empty()) error_ = "cannot record " + path_ + ": no frame was shown";
-  if (has_pending_ && error_.empty()) WritePending(std::max(kMinDelay, StartOf(added_) - pending_start_));
+  if (has_pending_ && error_.empty()) WritePending(std::max(kMinDelayCs, StartOfFrameCs(added_) - pending_start_cs_));
   if (added_ > 0 && error_.empty()) {
     const std::string comment =
         "Software: nebulor 1.1\nnebulor-options: " + metadata.options + "\nnebulor-keys: " + metadata.keys;

@@ -7,26 +7,15 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/graph.h"
 #include "platform/host/emulator.h"
+#include "tests/host/fake_backend.h"
 
 using namespace platform::host;
+using std::chrono::milliseconds;
+using test_support::FakeBackend;
 
 namespace {
-
-// A backend without a keyboard that remembers what it was shown.
-class RecordingBackend final : public Backend {
- public:
-  void Present(const platform::ShownScreen& screen, const HostStatus&) override {
-    presented.push_back(screen.graphics);
-  }
-  void WaitInput(InputSink&, std::optional<std::chrono::milliseconds>) override {}
-  bool HasKeyboard() const override { return false; }
-  bool Paced() const override { return false; }
-  void Finish(const platform::TextScreen&) override { finished = true; }
-
-  std::vector<bool> presented;
-  bool finished = false;
-};
 
 std::string answers;  // what the program saw, one letter a poll or read
 
@@ -37,12 +26,13 @@ Options HeadlessOptions(const std::string& keys) {
   return options;
 }
 
-int RunScript(const std::string& keys, void (*entry)(), RecordingBackend& backend, Emulator** seen = nullptr) {
+int RunScript(const std::string& keys, void (*entry)(), FakeBackend& backend, int fps = 60) {
   answers.clear();
   ScriptParse parse = ParseKeyScript(keys);
   EXPECT_EQ(parse.error, "");
-  Emulator emulator(HeadlessOptions(keys), std::move(parse.items), backend);
-  if (seen) *seen = &emulator;
+  Options options = HeadlessOptions(keys);
+  options.fps = fps;
+  Emulator emulator(options, std::move(parse.items), backend);
   return emulator.Run(entry);
 }
 
@@ -70,7 +60,7 @@ std::string ReadFile(const std::string& path) {
 }  // namespace
 
 TEST(Emulator, WaitsAnswerPollsNoAndKeysComeOneAtATime) {
-  RecordingBackend backend;
+  FakeBackend backend(false);
   // The script ends in a user break, so the run ends with its code.
   EXPECT_EQ(RunScript("ab<wait 3>c", PollForever, backend), 255);
   EXPECT_EQ(answers, "ab...c");
@@ -78,13 +68,13 @@ TEST(Emulator, WaitsAnswerPollsNoAndKeysComeOneAtATime) {
 }
 
 TEST(Emulator, ReadingAKeyEndsAWaitAndBreakEndsTheRun) {
-  RecordingBackend backend;
+  FakeBackend backend(false);
   EXPECT_EQ(RunScript("x<wait 50>y<break>z", ReadForever, backend), 255);
   EXPECT_EQ(answers, "xy");
 }
 
 TEST(Emulator, DirectivesRunWhenTheProgramHasTakenTheKeysBeforeThem) {
-  RecordingBackend backend;
+  FakeBackend backend(false);
   const std::string path = ::testing::TempDir() + "nebulor-emulator.txt";
   static std::string path_seen;
   path_seen = path;
@@ -101,7 +91,7 @@ TEST(Emulator, DirectivesRunWhenTheProgramHasTakenTheKeysBeforeThem) {
 }
 
 TEST(Emulator, TypedScriptRecordsKeysWithTheirIdleGaps) {
-  RecordingBackend backend;
+  FakeBackend backend(false);
   static Emulator* running = nullptr;
   static std::string typed;
   typed.clear();
@@ -118,7 +108,7 @@ TEST(Emulator, TypedScriptRecordsKeysWithTheirIdleGaps) {
 }
 
 TEST(Emulator, ShotOfAGraphicsPageIsIndexedWithColourNumbersAndMetadata) {
-  RecordingBackend backend;
+  FakeBackend backend(false);
   const std::string path = ::testing::TempDir() + "nebulor-shot.png";
   std::remove(path.c_str());
   ScriptParse parse = ParseKeyScript("k<shot " + path + ">");
@@ -164,11 +154,135 @@ TEST(Emulator, ShotOfAGraphicsPageIsIndexedWithColourNumbersAndMetadata) {
 }
 
 TEST(Emulator, FailedShotIsOneLineAndTheRunGoesOn) {
-  RecordingBackend backend;
+  FakeBackend backend(false);
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(RunScript("<shot /nonexistent-dir/x.png>a", ReadForever, backend), 255);
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(answers, "a");
   EXPECT_EQ(err.rfind("nebulor: ", 0), 0u);
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+}
+
+namespace {
+
+FakeBackend* running_backend = nullptr;
+std::vector<platform::host::HostTime> poll_times;
+
+// Polls for ever, noting when each poll happens on the backend's clock.
+void PollNotingTimes() {
+  for (;;) {
+    poll_times.push_back(running_backend->Now());
+    KeyPressed();
+  }
+}
+
+// Runs PollNotingTimes on a watched backend until the break at end.
+void RunWatched(FakeBackend& backend, int fps, milliseconds end) {
+  running_backend = &backend;
+  poll_times.clear();
+  backend.BreakAt(end);
+  EXPECT_EQ(RunScript("", PollNotingTimes, backend, fps), 255);
+}
+
+}  // namespace
+
+TEST(EmulatorClock, FpsShowsThatManyFramesEachEmulatedSecond) {
+  for (const int fps : {1, 7, 25, 60, 960}) {
+    FakeBackend backend(true);
+    RunWatched(backend, fps, milliseconds(11000));
+    // A frame lasts whole microseconds, so high rates run a hair fast.
+    EXPECT_EQ(backend.FramesBetween(milliseconds(1000), milliseconds(11000)) / 10, fps) << fps << " fps";
+  }
+}
+
+TEST(EmulatorClock, PauseStopsFramesAndStepsUntilItIsLifted) {
+  FakeBackend backend(true);
+  backend.CommandAt(milliseconds(1000), HostCommand::kTogglePause);
+  backend.CommandAt(milliseconds(3000), HostCommand::kTogglePause);
+  RunWatched(backend, 10, milliseconds(4000));
+  const auto inside_pause = [](platform::host::HostTime at) {
+    return at > platform::host::HostTime(milliseconds(1000)) && at < platform::host::HostTime(milliseconds(3000));
+  };
+  EXPECT_EQ(backend.FramesBetween(milliseconds(1001), milliseconds(3000)), 0);
+  EXPECT_EQ(std::count_if(poll_times.begin(), poll_times.end(), inside_pause), 0);
+  EXPECT_GE(backend.FramesBetween(milliseconds(3001), milliseconds(4000)), 9);
+  const auto paused_shown = std::count_if(backend.frames.begin(), backend.frames.end(),
+                                          [](const auto& frame) { return frame.status.paused; });
+  EXPECT_GE(paused_shown, 1) << "the backend is told of the pause";
+}
+
+TEST(EmulatorClock, RateKeysDoubleAndHalveTheFrameRateWithinItsBounds) {
+  const struct {
+    HostCommand command;
+    int fps;
+    int expected;
+  } cases[] = {
+      {HostCommand::kDoubleFps, 30, 60},
+      {HostCommand::kHalveFps, 30, 15},
+      {HostCommand::kHalveFps, 1, 1},
+      {HostCommand::kDoubleFps, 960, 960},
+  };
+  for (const auto& c : cases) {
+    FakeBackend backend(true);
+    backend.CommandAt(milliseconds(1000), c.command);
+    RunWatched(backend, c.fps, milliseconds(12000));
+    EXPECT_EQ(backend.FramesBetween(milliseconds(2000), milliseconds(12000)) / 10, c.expected) << c.fps;
+    EXPECT_EQ(backend.frames.back().status.fps, c.expected) << c.fps;
+  }
+}
+
+TEST(EmulatorClock, ScriptWaitCountsPollsWhateverTheTimeTheyTake) {
+  // Paced, the nine polls show nine frames: eight frame periods pass.
+  const struct {
+    int fps;
+    milliseconds elapsed;
+  } cases[] = {{0, milliseconds(0)}, {1, milliseconds(8000)}, {50, milliseconds(160)}};
+  for (const auto& c : cases) {
+    FakeBackend backend(true);
+    RunScript(
+        "a<wait 5>b",
+        [] {
+          for (int poll = 0; poll < 9; ++poll) answers += KeyPressed() ? static_cast<char>(ReadKey()) : '.';
+        },
+        backend, c.fps);
+    EXPECT_EQ(answers, "a.....b..") << c.fps << " fps";
+    EXPECT_EQ(backend.Now(), platform::host::HostTime(c.elapsed)) << c.fps << " fps";
+  }
+}
+
+TEST(EmulatorFrames, FlippingProgramShowsFramesAtItsFlipsAndAnyOtherAtItsPolls) {
+  FakeBackend backend(true);
+  running_backend = &backend;
+  // Unpaced, and the run ends when the program waits for a key.
+  RunScript(
+      "",
+      [] {
+        platform::Machine& machine = platform::CurrentMachine();
+        FakeBackend& log = *running_backend;
+        const auto poll = [&] {
+          KeyPressed();
+          log.log += 'p';
+        };
+        const auto flip = [&](std::uint16_t page) {
+          SetVisualPage(page);
+          log.log += 'f';
+        };
+        machine.Graphics().Open(*platform::FindGraphicsMode(3, 1));
+        poll();
+        poll();
+        flip(1);
+        poll();
+        poll();
+        flip(0);
+        machine.Graphics().Close();
+        poll();
+        machine.Graphics().Open(*platform::FindGraphicsMode(3, 1));
+        poll();
+        flip(1);
+        ReadKey();
+      },
+      backend, 0);
+  // Until it first flips, a program is shown at its polls; closing graphics
+  // ends the flipping, and a wait for a key always shows the screen.
+  EXPECT_EQ(backend.log, "GpGpGfppGfTpGpGfG");
 }

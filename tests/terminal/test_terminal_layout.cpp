@@ -15,9 +15,7 @@ void PrintTo(const CellRect& r, std::ostream* os) {
 
 namespace {
 
-using platform::CursorShape;
 using platform::host::CellRect;
-using platform::host::CursorStyle;
 using platform::host::FitPicture;
 using platform::host::kMinPictureRows;
 using platform::host::TerminalSizeProblem;
@@ -90,12 +88,6 @@ TEST(TerminalLayout, ShortTerminalShowsTheRowsAroundTheCursor) {
       EXPECT_GE(top + rows - 1, cursor) << rows << " rows, cursor on " << cursor;
     }
   }
-}
-
-TEST(TerminalLayout, CursorIsABlockInInsertModeAndAnUnderlineInOverwrite) {
-  EXPECT_EQ(CursorStyle(CursorShape{4, 7}), 1);
-  EXPECT_EQ(CursorStyle(CursorShape{6, 7}), 3);
-  EXPECT_EQ(CursorStyle(CursorShape{0, 7}), 1);
 }
 
 }  // namespace

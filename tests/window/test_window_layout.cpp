@@ -41,14 +41,6 @@ TEST(WindowLayout, CursorCoversTheShapesScanLinesAsEighthsOfTheCell) {
   EXPECT_EQ(CursorBlock(81, 1, {6, 7}, 8, 16), std::nullopt);
 }
 
-TEST(WindowLayout, VsyncOnlyWhereItCannotHoldBackThePacing) {
-  EXPECT_TRUE(UseVsync(60, 60));
-  EXPECT_TRUE(UseVsync(30, 75));
-  EXPECT_TRUE(UseVsync(60, 0));  // refresh unknown: taken as 60
-  EXPECT_FALSE(UseVsync(0, 60));
-  EXPECT_FALSE(UseVsync(120, 60));
-}
-
 TEST(WindowLayout, TitleShowsTheEmulatorsState) {
   EXPECT_EQ(WindowTitle({false, false, 60}), "Nebulor - 60 fps");
   EXPECT_EQ(WindowTitle({true, true, 30}), "Nebulor - 30 fps - recording - paused");

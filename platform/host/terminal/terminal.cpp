@@ -138,9 +138,9 @@ class TerminalBackend final : public Backend {
   bool Start(std::string& error);
 
   void Present(const ShownScreen& screen, const HostStatus& status) override;
-  void WaitInput(InputSink& sink, std::optional<std::chrono::milliseconds> timeout) override;
-  bool HasKeyboard() const override { return true; }
-  bool Paced() const override { return true; }
+  HostTime Now() const override { return Clock::now(); }
+  void WaitInput(InputSink& sink, std::optional<HostTime> until) override;
+  bool Watched() const override { return true; }
   void Finish(const TextScreen& final_screen) override;
 
  private:
@@ -453,8 +453,7 @@ void TerminalBackend::FollowResize() {
   dirty_ = true;
 }
 
-void TerminalBackend::WaitInput(InputSink& sink, std::optional<std::chrono::milliseconds> timeout) {
-  const auto deadline = Clock::now() + timeout.value_or(std::chrono::milliseconds(0));
+void TerminalBackend::WaitInput(InputSink& sink, std::optional<HostTime> until) {
   for (;;) {
     if (g_break_signal) {
       g_break_signal = 0;
@@ -465,8 +464,8 @@ void TerminalBackend::WaitInput(InputSink& sink, std::optional<std::chrono::mill
     TryDraw();
     if (ReadKeys(sink)) return;
     int wait_ms = -1;
-    if (timeout) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (until) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - Clock::now()).count();
       if (left <= 0) return;
       wait_ms = static_cast<int>(left);
     }
@@ -530,9 +529,7 @@ bool TerminalBackend::DropUnknownSequence() {
 
 void TerminalBackend::Finish(const TextScreen& final_screen) {
   Restore();
-  const std::string text = TextScreenUtf8(final_screen, true);
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+  PrintFinalScreen(final_screen);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
@@ -20,8 +21,11 @@ namespace platform::host {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
 // Half a period of the text cursor's blink.
-constexpr Uint64 kBlinkMs = 250;
+constexpr milliseconds kBlink{250};
 constexpr Rgb kCursorColour{170, 170, 170};
 
 Uint32 Argb(Rgb c) { return 0xFF000000u | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | Uint32{c.b}; }
@@ -43,16 +47,17 @@ class WindowBackend final : public Backend {
   WindowBackend& operator=(const WindowBackend&) = delete;
 
   void Present(const ShownScreen& screen, const HostStatus& status) override;
-  void WaitInput(InputSink& sink, std::optional<std::chrono::milliseconds> timeout) override;
-  bool HasKeyboard() const override { return true; }
-  bool Paced() const override { return true; }
+  HostTime Now() const override { return Clock::now(); }
+  void WaitInput(InputSink& sink, std::optional<HostTime> until) override;
+  bool Watched() const override { return true; }
   void Finish(const TextScreen&) override {}
 
  private:
   bool Handle(const SDL_Event& event, InputSink& sink);
   void Upload();
   void Draw();
-  bool CursorShown() const { return cursor_ && (SDL_GetTicks64() / kBlinkMs) % 2 == 0; }
+  // The blink's phase counts from the window's opening.
+  bool CursorShown() const { return cursor_ && ((Clock::now() - opened_) / kBlink) % 2 == 0; }
   void DrawIfDue();
 
   SDL_Window* window_;
@@ -67,7 +72,8 @@ class WindowBackend final : public Backend {
   std::optional<PixelRect> cursor_;  // in frame pixels, when the text screen is shown
   bool drawn_ = false;               // the window shows the frame and cursor phase as they are
   bool cursor_drawn_ = false;
-  Uint64 last_draw_ms_ = 0;
+  Clock::time_point opened_ = Clock::now();
+  Clock::time_point last_draw_{};
   HostStatus status_{};
   std::string title_;
   int vsync_ = -1;
@@ -119,8 +125,8 @@ void WindowBackend::Upload() {
 void WindowBackend::DrawIfDue() {
   // Unpaced, frames come faster than any display shows them: draw at most
   // one a refresh and leave the rest to the emulator.
-  const Uint64 now = SDL_GetTicks64();
-  if (status_.fps == 0 && now - last_draw_ms_ < 1000u / static_cast<Uint64>(refresh_hz_ > 0 ? refresh_hz_ : 60)) return;
+  const milliseconds refresh_period(1000 / (refresh_hz_ > 0 ? refresh_hz_ : 60));
+  if (status_.fps == 0 && Clock::now() - last_draw_ < refresh_period) return;
   Draw();
 }
 
@@ -144,11 +150,10 @@ void WindowBackend::Draw() {
   }
   SDL_RenderPresent(renderer_);
   drawn_ = true;
-  last_draw_ms_ = SDL_GetTicks64();
+  last_draw_ = Clock::now();
 }
 
-void WindowBackend::WaitInput(InputSink& sink, std::optional<std::chrono::milliseconds> timeout) {
-  const Uint64 start = SDL_GetTicks64();
+void WindowBackend::WaitInput(InputSink& sink, std::optional<HostTime> until) {
   const auto blink_changed = [this] { return cursor_ && CursorShown() != cursor_drawn_; };
   const auto refresh = [&] {
     if (!drawn_)
@@ -160,17 +165,17 @@ void WindowBackend::WaitInput(InputSink& sink, std::optional<std::chrono::millis
   for (;;) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) delivered = Handle(event, sink) || delivered;
-    const Uint64 now = SDL_GetTicks64();
-    const Uint64 limit = timeout ? static_cast<Uint64>(timeout->count()) : 0;
-    if (delivered || (timeout && now - start >= limit)) {
+    const Clock::time_point now = Clock::now();
+    if (delivered || (until && now >= *until)) {
       refresh();
       return;
     }
     // About to sleep: the window must show the latest frame meanwhile.
     if (!drawn_ || blink_changed()) Draw();
-    Uint64 wait = cursor_ ? kBlinkMs - now % kBlinkMs : 4 * kBlinkMs;
-    if (timeout) wait = std::min(wait, limit - (now - start));
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<Uint64>(wait, 1))) != 0)
+    milliseconds wait =
+        cursor_ ? kBlink - std::chrono::duration_cast<milliseconds>(now - opened_) % kBlink : 4 * kBlink;
+    if (until) wait = std::min(wait, std::chrono::ceil<milliseconds>(*until - now));
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max(wait, milliseconds(1)).count())) != 0)
       delivered = Handle(event, sink) || delivered;
   }
 }
@@ -231,7 +236,7 @@ bool SoftwareOpenGl(SDL_Renderer* renderer) {
 }
 
 // An environment variable's value, or nullptr when it is unset or empty.
-const char* SetEnvironment(const char* name) {
+const char* NonEmptyEnvironment(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0' ? value : nullptr;
 }
@@ -255,10 +260,10 @@ std::unique_ptr<Backend> MakeWindowBackend(const Options& options, std::string& 
   // Only a desktop will do: SDL would otherwise take over the console's
   // display, or draw off screen where no one sees the window. An explicit
   // SDL_VIDEODRIVER still rules.
-  const char* x_display = SetEnvironment("DISPLAY");
-  const char* wayland_display = SetEnvironment("WAYLAND_DISPLAY");
+  const char* x_display = NonEmptyEnvironment("DISPLAY");
+  const char* wayland_display = NonEmptyEnvironment("WAYLAND_DISPLAY");
   std::string display = "the display";
-  if (SetEnvironment("SDL_VIDEODRIVER") == nullptr) {
+  if (NonEmptyEnvironment("SDL_VIDEODRIVER") == nullptr) {
     if (x_display == nullptr && wayland_display == nullptr) {
       error = "no desktop display: DISPLAY and WAYLAND_DISPLAY are not set";
       return nullptr;
@@ -277,7 +282,7 @@ std::unique_ptr<Backend> MakeWindowBackend(const Options& options, std::string& 
   SDL_Renderer* renderer = nullptr;
   if (window != nullptr) {
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (renderer != nullptr && SetEnvironment("SDL_RENDER_DRIVER") == nullptr && SoftwareOpenGl(renderer)) {
+    if (renderer != nullptr && NonEmptyEnvironment("SDL_RENDER_DRIVER") == nullptr && SoftwareOpenGl(renderer)) {
       SDL_DestroyRenderer(renderer);
       SDL_DestroyWindow(window);
       renderer = nullptr;

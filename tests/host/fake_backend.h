@@ -1,0 +1,85 @@
+// A backend on a clock of its own: time moves only when the emulator waits,
+// and what the user does happens at set moments of that clock. Tests of
+// pacing and of the user's commands run in emulated time alone.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/host/backend.h"
+
+namespace test_support {
+
+using platform::host::HostTime;
+using std::chrono::milliseconds;
+
+class FakeBackend final : public platform::host::Backend {
+ public:
+  explicit FakeBackend(bool watched) : watched_(watched) {}
+
+  struct Frame {
+    HostTime at;
+    bool graphics = false;
+    platform::host::HostStatus status;
+  };
+
+  // What the user does at a moment after the start; moments in order.
+  void At(milliseconds at, std::function<void(platform::host::InputSink&)> act) {
+    events_.push_back({HostTime(at), std::move(act)});
+  }
+  void CommandAt(milliseconds at, platform::host::HostCommand command) {
+    At(at, [command](platform::host::InputSink& sink) { sink.Command(command); });
+  }
+  void BreakAt(milliseconds at) {
+    At(at, [](platform::host::InputSink& sink) { sink.UserBreak(); });
+  }
+
+  // Frames shown at or after from and before to.
+  int FramesBetween(milliseconds from, milliseconds to) const {
+    return static_cast<int>(std::count_if(frames.begin(), frames.end(), [&](const Frame& frame) {
+      return frame.at >= HostTime(from) && frame.at < HostTime(to);
+    }));
+  }
+
+  void Present(const platform::ShownScreen& screen, const platform::host::HostStatus& status) override {
+    frames.push_back({now_, screen.graphics, status});
+    log += screen.graphics ? 'G' : 'T';
+  }
+  HostTime Now() const override { return now_; }
+  void WaitInput(platform::host::InputSink& sink, std::optional<HostTime> until) override {
+    if (!events_.empty() && (!until || events_.front().at <= *until)) {
+      now_ = std::max(now_, events_.front().at);
+      const auto act = std::move(events_.front().act);
+      events_.pop_front();
+      act(sink);
+      return;
+    }
+    if (until) {
+      now_ = std::max(now_, *until);
+      return;
+    }
+    sink.UserBreak();  // no one is left to type: as if the window were closed
+  }
+  bool Watched() const override { return watched_; }
+  void Finish(const platform::TextScreen&) override { finished = true; }
+
+  std::vector<Frame> frames;
+  std::string log;  // G or T for every frame shown; tests add their own marks
+  bool finished = false;
+
+ private:
+  struct Event {
+    HostTime at;
+    std::function<void(platform::host::InputSink&)> act;
+  };
+  bool watched_;
+  HostTime now_{};
+  std::deque<Event> events_;
+};
+
+}  // namespace test_support
