@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace platform {
 
@@ -13,5 +15,8 @@ char32_t Cp437ToUnicode(std::uint8_t code);
 std::optional<std::uint8_t> UnicodeToCp437(char32_t ch);
 // Appends ch to text as UTF-8.
 void AppendUtf8(std::string& text, char32_t ch);
+// The UTF-8 character at text[at] and its length in bytes; the length is 0
+// for a malformed or cut-off sequence. Precondition: at < text.size().
+std::pair<char32_t, std::size_t> DecodeUtf8(std::string_view text, std::size_t at);
 
 }  // namespace platform

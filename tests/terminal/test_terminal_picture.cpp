@@ -1,15 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/host/terminal/picture.h"
+#include "platform/host/terminal/shrink.h"
 
 namespace {
 
-using platform::host::DrawFrame;
 using platform::host::FramePalette;
-using platform::host::NewPictureCanvas;
-using platform::host::PictureStyle;
 using platform::host::ShrinkKeepingLight;
 using platform::host::ToRgba;
 
@@ -50,36 +51,72 @@ TEST(TerminalPicture, RgbaRepeatsEachPixelAsABlock) {
   EXPECT_EQ(rgba, expected);
 }
 
+// One cell of a printed picture: its character and the colour it was set in.
+struct Cell {
+  char32_t ch = 0;
+  unsigned colour = 0;
+};
+
+// Reads a picture printed in characters as a terminal would: control
+// sequences set the colour, '\n' ends a row, and every character fills a cell.
+std::vector<std::vector<Cell>> ReadCells(const std::string& printed) {
+  std::vector<std::vector<Cell>> rows(1);
+  unsigned colour = 0;
+  for (std::size_t at = 0; at < printed.size();) {
+    if (printed[at] == '\033' && at + 1 < printed.size() && printed[at + 1] == '[') {
+      std::size_t end = at + 2;
+      while (end < printed.size() && !(printed[end] >= 0x40 && printed[end] <= 0x7E)) ++end;
+      const std::string parameters = printed.substr(at + 2, end - at - 2);
+      unsigned r = 0, g = 0, b = 0;
+      if (end < printed.size() && printed[end] == 'm' &&
+          std::sscanf(parameters.c_str(), "38;2;%u;%u;%u", &r, &g, &b) == 3)
+        colour = r << 16 | g << 8 | b;
+      at = end + 1;
+    } else if (printed[at] == '\n') {
+      rows.emplace_back();
+      ++at;
+    } else {
+      const auto [ch, length] = platform::DecodeUtf8(printed, at);
+      EXPECT_GT(length, 0u) << "malformed UTF-8 at byte " << at;
+      rows.back().push_back({ch, colour});
+      at += length > 0 ? length : 1;
+    }
+  }
+  return rows;
+}
+
 // A 640x200 frame with a border and one star, as an 80x24 terminal shows it.
 TEST(TerminalPicture, BrailleCellsShowEveryLitDot) {
-  std::vector<std::uint8_t> frame(640 * 200, 0);
-  for (int x = 0; x < 640; ++x) frame[x] = frame[199 * 640 + x] = 15;
-  for (int y = 0; y < 200; ++y) frame[y * 640] = frame[y * 640 + 639] = 15;
-  frame[101 * 640 + 321] = 14;
-  const PictureStyle style;
-  ChafaCanvas* canvas = NewPictureCanvas(64, 24, style);
-  ASSERT_NE(canvas, nullptr);
-  DrawFrame(canvas, style, frame, 640, 200, 16);
+  std::vector<std::uint8_t> pixels(640 * 200, 0);
+  for (int x = 0; x < 640; ++x) pixels[x] = pixels[199 * 640 + x] = 15;
+  for (int y = 0; y < 200; ++y) pixels[y * 640] = pixels[y * 640 + 639] = 15;
+  pixels[101 * 640 + 321] = 14;
+  char term[] = "TERM=xterm-256color";
+  char colorterm[] = "COLORTERM=truecolor";
+  char* environment[] = {term, colorterm, nullptr};
+  platform::host::TerminalPicture picture(environment);
+  ASSERT_TRUE(picture.Symbols());
+  const platform::ShownScreen frame{true, nullptr, 640, 200, 16, pixels};
+  const auto cells = ReadCells(picture.Print(frame, 64, 24, 10, 20));
+  ASSERT_GE(cells.size(), 24u);
+  for (int y = 0; y < 24; ++y) ASSERT_EQ(cells[y].size(), 64u) << "row " << y;
   // Dots 1 2 3 7 run down the left of a cell, 4 5 6 8 down its right.
-  EXPECT_EQ(chafa_canvas_get_char_at(canvas, 0, 0), 0x284Fu);    // left column and top row
-  EXPECT_EQ(chafa_canvas_get_char_at(canvas, 63, 0), 0x28B9u);   // right column and top row
-  EXPECT_EQ(chafa_canvas_get_char_at(canvas, 0, 23), 0x28C7u);   // left column and bottom row
-  EXPECT_EQ(chafa_canvas_get_char_at(canvas, 63, 23), 0x28F8u);  // right column and bottom row
-  EXPECT_EQ(chafa_canvas_get_char_at(canvas, 30, 0), 0x2809u);   // top row
-  EXPECT_EQ(chafa_canvas_get_char_at(canvas, 0, 10), 0x2847u);   // left column
+  EXPECT_EQ(cells[0][0].ch, 0x284Fu);    // left column and top row
+  EXPECT_EQ(cells[0][63].ch, 0x28B9u);   // right column and top row
+  EXPECT_EQ(cells[23][0].ch, 0x28C7u);   // left column and bottom row
+  EXPECT_EQ(cells[23][63].ch, 0x28F8u);  // right column and bottom row
+  EXPECT_EQ(cells[0][30].ch, 0x2809u);   // top row
+  EXPECT_EQ(cells[10][0].ch, 0x2847u);   // left column
+  EXPECT_EQ(cells[0][0].colour, 0xFFFFFFu) << "white";
   // The star: dot (64, 48) of 128x96 is the top left dot of cell (32, 12).
-  EXPECT_EQ(chafa_canvas_get_char_at(canvas, 32, 12), 0x2801u);
-  gint fg = 0;
-  gint bg = 0;
-  chafa_canvas_get_colors_at(canvas, 32, 12, &fg, &bg);
-  EXPECT_EQ(fg, 0xFFFF55) << "yellow";
+  EXPECT_EQ(cells[12][32].ch, 0x2801u);
+  EXPECT_EQ(cells[12][32].colour, 0xFFFF55u) << "yellow";
   for (int y = 1; y < 23; ++y)
     for (int x = 1; x < 63; ++x) {
       if (x == 32 && y == 12) continue;
-      const gunichar c = chafa_canvas_get_char_at(canvas, x, y);
-      EXPECT_TRUE(c == ' ' || c == 0x2800u) << x << "," << y << " shows " << c;
+      const char32_t c = cells[y][x].ch;
+      EXPECT_TRUE(c == ' ' || c == 0x2800u) << x << "," << y << " shows " << static_cast<unsigned>(c);
     }
-  chafa_canvas_unref(canvas);
 }
 
 }  // namespace

@@ -40,6 +40,30 @@ TerminalKey TranslateFunctionKey(int key, const TerminalKeyCodes& codes) {
   }
 }
 
+// After an ESC: true when it began a key sequence the terminal does not
+// describe, which is then read and dropped.
+bool DropUnknownSequence() {
+  wint_t next = 0;
+  const int kind = wget_wch(stdscr, &next);
+  if (kind == ERR) return false;
+  if (kind == KEY_CODE_YES) {
+    ungetch(static_cast<int>(next));
+    return false;
+  }
+  if (next == 'O') {
+    wget_wch(stdscr, &next);
+    return true;
+  }
+  if (next != '[') {
+    unget_wch(static_cast<wchar_t>(next));
+    return false;
+  }
+  // A control sequence runs to its final byte, 0x40 to 0x7E.
+  for (int i = 0; i < 32 && wget_wch(stdscr, &next) == OK; ++i)
+    if (next >= 0x40 && next <= 0x7E) break;
+  return true;
+}
+
 }  // namespace
 
 TerminalKey TranslateTerminalKey(bool function_key, std::uint32_t value, const TerminalKeyCodes& codes) {
@@ -56,6 +80,25 @@ TerminalKey TranslateTerminalKey(bool function_key, std::uint32_t value, const T
   // Only the upper half: the glyphs of the control codes must not type them.
   if (const auto code = UnicodeToCp437(static_cast<char32_t>(value)); code && *code >= 128) return Char(*code);
   return {};
+}
+
+bool ReadTerminalKeys(InputSink& sink, const TerminalKeyCodes& codes) {
+  bool any = false;
+  for (;;) {
+    wint_t value = 0;
+    const int kind = wget_wch(stdscr, &value);
+    if (kind == ERR) return any;
+    if (kind == KEY_CODE_YES && value == KEY_RESIZE) continue;
+    if (kind == OK && value == 27 && DropUnknownSequence()) continue;
+    const TerminalKey key = TranslateTerminalKey(kind == KEY_CODE_YES, static_cast<std::uint32_t>(value), codes);
+    switch (key.kind) {
+      case TerminalKey::Kind::kNone: continue;
+      case TerminalKey::Kind::kChar: sink.Key(key.code); break;
+      case TerminalKey::Kind::kExtended: sink.ExtendedKey(key.code); break;
+      case TerminalKey::Kind::kBreak: sink.UserBreak(); return true;
+    }
+    any = true;
+  }
 }
 
 }  // namespace platform::host

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/host/backend.h"
+
 namespace platform::host {
 
 // Key codes that ncurses assigns at run time, from the terminal's own
@@ -23,5 +25,10 @@ struct TerminalKey {
 // Translates one result of wget_wch: a key code (function_key) or a Unicode
 // character. Ctrl-\ is a user break; Ctrl-C stays a key, as raw input gives it.
 TerminalKey TranslateTerminalKey(bool function_key, std::uint32_t value, const TerminalKeyCodes& codes);
+
+// Delivers the keys ncurses has read; true when any arrived. An ESC that
+// begins a key sequence the terminal does not describe is read with the rest
+// of the sequence and dropped, rather than typed as ESC.
+bool ReadTerminalKeys(InputSink& sink, const TerminalKeyCodes& codes);
 
 }  // namespace platform::host

@@ -1,6 +1,11 @@
 #include "platform/host/terminal/picture.h"
 
+#include <chafa.h>
+
 #include <algorithm>
+#include <cstring>
+
+#include "platform/host/terminal/shrink.h"
 
 namespace platform::host {
 
@@ -11,66 +16,47 @@ constexpr int kDotColumns = 2;
 constexpr int kDotRows = 4;
 constexpr int kChafaCell = 8;
 
+const char* Lookup(char** environment, const char* name) {
+  const std::size_t length = std::strlen(name);
+  for (char** entry = environment; entry != nullptr && *entry != nullptr; ++entry)
+    if (std::strncmp(*entry, name, length) == 0 && (*entry)[length] == '=') return *entry + length + 1;
+  return nullptr;
+}
+
 }  // namespace
 
-std::vector<std::uint8_t> ShrinkKeepingLight(std::span<const std::uint8_t> pixels, int width, int height,
-                                             int target_width, int target_height, const std::array<Rgb, 256>& palette) {
-  std::array<int, 256> light{};
-  for (std::size_t v = 0; v < palette.size(); ++v)
-    light[v] = 299 * palette[v].r + 587 * palette[v].g + 114 * palette[v].b;
-  // Column spans are the same for every row: work them out once.
-  std::vector<int> column_start(static_cast<std::size_t>(target_width) + 1);
-  for (int tx = 0; tx <= target_width; ++tx)
-    column_start[tx] = static_cast<int>(static_cast<long>(tx) * width / target_width);
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(target_width) * target_height);
-  for (int ty = 0; ty < target_height; ++ty) {
-    const int y0 = static_cast<int>(static_cast<long>(ty) * height / target_height);
-    const int y1 = std::max(y0 + 1, static_cast<int>(static_cast<long>(ty + 1) * height / target_height));
-    for (int tx = 0; tx < target_width; ++tx) {
-      const int x0 = column_start[tx];
-      const int x1 = std::max(x0 + 1, column_start[tx + 1]);
-      std::uint8_t best = pixels[static_cast<std::size_t>(y0) * width + x0];
-      for (int y = y0; y < y1; ++y) {
-        const std::uint8_t* row = pixels.data() + static_cast<std::size_t>(y) * width;
-        for (int x = x0; x < x1; ++x)
-          if (light[row[x]] > light[best]) best = row[x];
-      }
-      out[static_cast<std::size_t>(ty) * target_width + tx] = best;
-    }
+struct TerminalPicture::Chafa {
+  ChafaTermInfo* term_info = nullptr;
+  ChafaCanvasMode canvas_mode = CHAFA_CANVAS_MODE_TRUECOLOR;
+  ChafaPixelMode pixel_mode = CHAFA_PIXEL_MODE_SYMBOLS;
+  ChafaCanvas* canvas = nullptr;
+  int columns = 0;
+  int rows = 0;
+  int cell_width = 0;
+  int cell_height = 0;
+
+  ~Chafa() {
+    if (canvas != nullptr) chafa_canvas_unref(canvas);
+    if (term_info != nullptr) chafa_term_info_unref(term_info);
   }
-  return out;
-}
+  bool MakeCanvas(int new_columns, int new_rows, int new_cell_width, int new_cell_height);
+  void Draw(const ShownScreen& frame) const;
+};
 
-std::vector<std::uint8_t> ToRgba(std::span<const std::uint8_t> pixels, int width, int repeat_x, int repeat_y,
-                                 const std::array<Rgb, 256>& palette) {
-  std::vector<std::uint8_t> rgba;
-  rgba.reserve(pixels.size() * 4 * repeat_x * repeat_y);
-  for (std::size_t row = 0; row + width <= pixels.size(); row += width) {
-    const std::size_t line_start = rgba.size();
-    for (std::size_t x = row; x < row + width; ++x) {
-      const Rgb c = palette[pixels[x]];
-      for (int i = 0; i < repeat_x; ++i) rgba.insert(rgba.end(), {c.r, c.g, c.b, 255});
-    }
-    const std::size_t line_length = rgba.size() - line_start;
-    for (int i = 1; i < repeat_y; ++i)
-      rgba.insert(rgba.end(), rgba.begin() + static_cast<std::ptrdiff_t>(line_start),
-                  rgba.begin() + static_cast<std::ptrdiff_t>(line_start + line_length));
-  }
-  return rgba;
-}
-
-std::array<Rgb, 256> FramePalette(int colours) {
-  std::array<Rgb, 256> palette{};
-  for (std::size_t v = 0; v < palette.size(); ++v) palette[v] = ShownColour(colours, static_cast<std::uint8_t>(v));
-  return palette;
-}
-
-ChafaCanvas* NewPictureCanvas(int columns, int rows, const PictureStyle& style) {
+bool TerminalPicture::Chafa::MakeCanvas(int new_columns, int new_rows, int new_cell_width, int new_cell_height) {
+  if (canvas != nullptr && columns == new_columns && rows == new_rows && cell_width == new_cell_width &&
+      cell_height == new_cell_height)
+    return true;
+  if (canvas != nullptr) chafa_canvas_unref(canvas);
+  columns = new_columns;
+  rows = new_rows;
+  cell_width = new_cell_width;
+  cell_height = new_cell_height;
   ChafaCanvasConfig* config = chafa_canvas_config_new();
   chafa_canvas_config_set_geometry(config, columns, rows);
-  chafa_canvas_config_set_canvas_mode(config, style.canvas_mode);
-  chafa_canvas_config_set_pixel_mode(config, style.pixel_mode);
-  chafa_canvas_config_set_cell_geometry(config, style.cell_width, style.cell_height);
+  chafa_canvas_config_set_canvas_mode(config, canvas_mode);
+  chafa_canvas_config_set_pixel_mode(config, pixel_mode);
+  chafa_canvas_config_set_cell_geometry(config, cell_width, cell_height);
   chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
   // Braille: the finest grid (2x4 dots a cell) that common fonts draw; a
   // star field is points on black, which one colour a cell serves well, on
@@ -83,16 +69,12 @@ ChafaCanvas* NewPictureCanvas(int columns, int rows, const PictureStyle& style) 
                                static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BRAILLE | CHAFA_SYMBOL_TAG_SPACE));
   chafa_canvas_config_set_symbol_map(config, symbols);
   chafa_symbol_map_unref(symbols);
-  ChafaCanvas* canvas = chafa_canvas_new(config);
+  canvas = chafa_canvas_new(config);
   chafa_canvas_config_unref(config);
-  return canvas;
+  return canvas != nullptr;
 }
 
-void DrawFrame(ChafaCanvas* canvas, const PictureStyle& style, std::span<const std::uint8_t> pixels, int width,
-               int height, int colours) {
-  int columns = 0;
-  int rows = 0;
-  chafa_canvas_config_get_geometry(chafa_canvas_peek_config(canvas), &columns, &rows);
+void TerminalPicture::Chafa::Draw(const ShownScreen& frame) const {
   // Symbols: one pixel a braille dot, handed to chafa at its own cell
   // resolution so that no dot is blurred away; pixel pictures: at most the
   // pixels the terminal shows, chafa scaling up from there.
@@ -100,16 +82,52 @@ void DrawFrame(ChafaCanvas* canvas, const PictureStyle& style, std::span<const s
   int target_height = rows * kDotRows;
   int repeat_x = kChafaCell / kDotColumns;
   int repeat_y = kChafaCell / kDotRows;
-  if (style.pixel_mode != CHAFA_PIXEL_MODE_SYMBOLS) {
-    target_width = std::min(width, columns * style.cell_width);
-    target_height = std::min(height, rows * style.cell_height);
+  if (pixel_mode != CHAFA_PIXEL_MODE_SYMBOLS) {
+    target_width = std::min(frame.width, columns * cell_width);
+    target_height = std::min(frame.height, rows * cell_height);
     repeat_x = repeat_y = 1;
   }
-  const auto palette = FramePalette(colours);
-  const auto rgba = ToRgba(ShrinkKeepingLight(pixels, width, height, target_width, target_height, palette),
-                           target_width, repeat_x, repeat_y, palette);
+  const auto palette = FramePalette(frame.colours);
+  const auto rgba =
+      ToRgba(ShrinkKeepingLight(frame.pixels, frame.width, frame.height, target_width, target_height, palette),
+             target_width, repeat_x, repeat_y, palette);
   chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), target_width * repeat_x,
                                target_height * repeat_y, target_width * repeat_x * 4);
+}
+
+TerminalPicture::TerminalPicture(char** environment) : chafa_(std::make_unique<Chafa>()) {
+  // A frame is a few thousand cells: more threads cost more than they save.
+  chafa_set_n_threads(1);
+  ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), environment);
+  chafa_->term_info = info;
+  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1))
+    chafa_->pixel_mode = CHAFA_PIXEL_MODE_KITTY;
+  else if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS))
+    chafa_->pixel_mode = CHAFA_PIXEL_MODE_SIXELS;
+  const char* colorterm = Lookup(environment, "COLORTERM");
+  const bool direct =
+      colorterm != nullptr && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
+  if (direct || chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT))
+    chafa_->canvas_mode = CHAFA_CANVAS_MODE_TRUECOLOR;
+  else if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_256))
+    chafa_->canvas_mode = CHAFA_CANVAS_MODE_INDEXED_256;
+  else if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_16))
+    chafa_->canvas_mode = CHAFA_CANVAS_MODE_INDEXED_16;
+  else
+    chafa_->canvas_mode = CHAFA_CANVAS_MODE_FGBG;
+}
+
+TerminalPicture::~TerminalPicture() = default;
+
+bool TerminalPicture::Symbols() const { return chafa_->pixel_mode == CHAFA_PIXEL_MODE_SYMBOLS; }
+
+std::string TerminalPicture::Print(const ShownScreen& frame, int columns, int rows, int cell_width, int cell_height) {
+  if (!chafa_->MakeCanvas(columns, rows, cell_width, cell_height)) return {};
+  chafa_->Draw(frame);
+  GString* printed = chafa_canvas_print(chafa_->canvas, chafa_->term_info);
+  std::string picture(printed->str, printed->len);
+  g_string_free(printed, TRUE);
+  return picture;
 }
 
 }  // namespace platform::host

@@ -91,23 +91,10 @@ KeyAction TranslateKey(std::int32_t keycode, std::uint16_t modifiers) {
 
 std::vector<std::uint8_t> TextInputCodes(std::string_view utf8) {
   std::vector<std::uint8_t> codes;
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || i + static_cast<std::size_t>(length) > utf8.size()) {
-      ++i;  // a stray or cut-off byte stands for no character
-      continue;
-    }
-    char32_t ch = length == 1 ? lead : lead & (0x7F >> length);
-    bool valid = true;
-    for (int k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
-      valid = valid && (next & 0xC0) == 0x80;
-      ch = (ch << 6) | (next & 0x3F);
-    }
-    i += valid ? static_cast<std::size_t>(length) : 1;
-    if (!valid || ch < 0x20 || ch == 0x7F) continue;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto [ch, length] = DecodeUtf8(utf8, i);
+    i += length > 0 ? length : 1;  // a stray or cut-off byte stands for no character
+    if (length == 0 || ch < 0x20 || ch == 0x7F) continue;
     if (const auto code = UnicodeToCp437(ch)) codes.push_back(*code);
   }
   return codes;
