@@ -28,8 +28,9 @@ extern FieldText PasteBuffer;
 // Edits one value in a field of width characters that begins at the cursor.
 // A width outside 1..80 is taken as the nearest of 1 and 80, and decimals
 // above 80 as 80. A variable whose type does not match the kind letter (or a
-// null one) is neither read (the field starts empty) nor written; an unknown
-// kind letter edits a text like "S" and stores nothing.
+// null one) is neither read (the field starts as if it held 0, or an empty
+// text) nor written; an unknown kind letter edits a text like "S" and stores
+// nothing.
 void EditField(FieldVariable value, char kind, std::int16_t width, std::int16_t decimals, std::int16_t& exit_code);
 
 // Puts the editor's state that outlives a call into its start-of-program

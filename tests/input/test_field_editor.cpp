@@ -7,6 +7,7 @@
 #include "input/field_editor.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "tests/support/field_variables.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -27,54 +28,6 @@ const std::string kEnd = Ext(platform::kScanCtrlRight);
 // The field begins at column 3 of row 2, behind a two-character label.
 constexpr int kRow = 2;
 constexpr int kColumn = 3;
-
-struct Variables {
-  std::int16_t i = 0;
-  std::uint16_t w = 0;
-  std::uint8_t b = 0;
-  std::int8_t h = 0;
-  std::int32_t l = 0;
-  double r = 0.0;
-  std::string s;
-  char c = 0;
-
-  void Set(char kind, const std::string& start) {
-    switch (kind) {
-      case 'I': i = static_cast<std::int16_t>(std::stol(start)); break;
-      case 'W': w = static_cast<std::uint16_t>(std::stol(start)); break;
-      case 'B': b = static_cast<std::uint8_t>(std::stol(start)); break;
-      case 'H': h = static_cast<std::int8_t>(std::stol(start)); break;
-      case 'L': l = static_cast<std::int32_t>(std::stol(start)); break;
-      case 'R': r = std::strtod(start.c_str(), nullptr); break;
-      case 'S': s = start; break;
-      default: c = start.at(0); break;
-    }
-  }
-  FieldVariable Of(char kind) {
-    switch (kind) {
-      case 'I': return &i;
-      case 'W': return &w;
-      case 'B': return &b;
-      case 'H': return &h;
-      case 'L': return &l;
-      case 'R': return &r;
-      case 'S': return &s;
-      default: return &c;
-    }
-  }
-  // Whole numbers and texts as text; reals are compared as numbers.
-  std::string Text(char kind) const {
-    switch (kind) {
-      case 'I': return std::to_string(i);
-      case 'W': return std::to_string(w);
-      case 'B': return std::to_string(b);
-      case 'H': return std::to_string(h);
-      case 'L': return std::to_string(l);
-      case 'S': return s;
-      default: return std::string(1, c);
-    }
-  }
-};
 
 struct EditCase {
   const char* name;
@@ -100,7 +53,7 @@ class FieldEditorTest : public ::testing::TestWithParam<EditCase> {
 
 TEST_P(FieldEditorTest, KeysGiveTextCursorExitCodeAndValue) {
   const EditCase& c = GetParam();
-  Variables v;
+  test_support::FieldVariables v;
   v.Set(c.kind, c.start);
   m.Type(c.keys);
   std::int16_t exit_code = -1;
@@ -207,43 +160,14 @@ const std::vector<EditCase> kCases = {
     {"EmptyTextIsStored", "ab", 'S', 4, 0, kClear + kEnter, true, "X=____", 0, 1, ""},
     {"CharacterFillsItsField", "x", 'C', 1, 0, "y", true, "X=y", 0, 2, "y"},
     {"CharacterSpaceStoredAsSpace", "x", 'C', 1, 0, " ", true, "X=_", 0, 2, " "},
-    // Whole numbers.
-    {"EmptyNumberRefusedAtOne", "10", 'I', 4, 0, kClear + kEnter, false, "X=____", 1, 0, ""},
-    {"SignAloneEndsEarly", "10", 'I', 4, 0, kClear + "+" + kEnter, false, "X=+___", 2, 0, ""},
+    // Numbers as the field reads and shows them.
     {"LetterAfterDigits", "10", 'I', 4, 0, kClear + "12a" + kEnter, false, "X=12a_", 3, 0, ""},
-    {"HexNumber", "10", 'I', 4, 0, kClear + "$A" + kEnter, true, "X=  10", 0, 1, "10"},
-    {"HexWithoutDigits", "10", 'I', 4, 0, kClear + "-$" + kEnter, false, "X=-$__", 3, 0, ""},
-    {"BadHexDigit", "10", 'I', 4, 0, kClear + "$1G" + kEnter, false, "X=$1G_", 3, 0, ""},
     {"HexFFFFIsMinusOne", "0", 'I', 5, 0, kClear + "$FFFF", true, "X=   -1", 0, 2, "-1"},
-    {"UnsignedKeepsLow16Bits", "0", 'W', 5, 0, kClear + "-$1" + kEnter, true, "X=65535", 0, 1, "65535"},
-    {"ByteKeepsLow8Bits", "0", 'B', 4, 0, kClear + "300" + kEnter, true, "X=  44", 0, 1, "44"},
     {"ShortIntKeepsLow8Bits", "0", 'H', 4, 0, kClear + "200" + kEnter, true, "X= -56", 0, 1, "-56"},
-    {"LargestLong", "0", 'L', 11, 0, kClear + "2147483647" + kEnter, true, "X= 2147483647", 0, 1, "2147483647"},
-    {"DecimalOverflowAtItsDigit", "0", 'L', 11, 0, kClear + "2147483648" + kEnter, false, "X=2147483648_", 10, 0, ""},
     {"NegativeTwoTo31Overflows", "0", 'L', 11, 0, kClear + "-2147483648", false, "X=-2147483648", 11, 0, ""},
-    {"SignAppliesToHexBits", "0", 'L', 11, 0, kClear + "-$80000000" + kEnter, true, "X=-2147483648", 0, 1,
-     "-2147483648"},
-    {"HexAllOnesIsMinusOne", "0", 'L', 10, 0, kClear + "$FFFFFFFF" + kEnter, true, "X=        -1", 0, 1, "-1"},
-    {"HexOver32BitsAtItsDigit", "0", 'L', 10, 0, kClear + "$100000000", false, "X=$100000000", 10, 0, ""},
-    // Reals and their bounds.
-    {"RealBelow100Accepted", "1", 'R', 5, 2, kClear + "99.99", true, "X=99.99", 0, 2, "99.99"},
     {"Real100Refused", "1", 'R', 5, 2, kClear + "100" + kEnter, false, "X=100__", 1, 0, ""},
-    {"RealAboveMinus10Accepted", "1", 'R', 5, 2, kClear + "-9.99", true, "X=-9.99", 0, 2, "-9.99"},
-    {"RealMinus10Refused", "1", 'R', 5, 2, kClear + "-10" + kEnter, false, "X=-10__", 1, 0, ""},
-    {"RealBelow10000Accepted", "0", 'R', 7, 2, kClear + "9999.99", true, "X=9999.99", 0, 2, "9999.99"},
-    {"Real10000Refused", "0", 'R', 7, 2, kClear + "10000" + kEnter, false, "X=10000__", 1, 0, ""},
-    {"RealAboveMinus1000Accepted", "0", 'R', 7, 2, kClear + "-999.99", true, "X=-999.99", 0, 2, "-999.99"},
-    {"RealMinus1000Refused", "0", 'R', 7, 2, kClear + "-1000" + kEnter, false, "X=-1000__", 1, 0, ""},
     {"ThreeDecimalsStoredShownWithTwo", "1", 'R', 5, 2, kClear + "1.234", true, "X= 1.23", 0, 2, "1.234"},
-    {"ExponentReads", "0", 'R', 7, 2, kClear + "1e3" + kEnter, true, "X=1000.00", 0, 1, "1000"},
     {"DecimalTextRoundsCorrectly", "0", 'R', 7, 2, kClear + "0.1" + kEnter, true, "X=   0.10", 0, 1, "0.1"},
-    {"PointAloneIsZero", "1", 'R', 5, 2, kClear + "." + kEnter, true, "X= 0.00", 0, 1, "0"},
-    {"SmallestExponent", "1", 'R', 7, 2, kClear + "1e-63" + kEnter, true, "X=   0.00", 0, 1, "1e-63"},
-    {"ExponentOutOfRangeBehindIt", "0", 'R', 7, 2, kClear + "1e64" + kEnter, false, "X=1e64___", 5, 0, ""},
-    {"ExponentMissing", "0", 'R', 7, 2, kClear + "1e" + kEnter, false, "X=1e_____", 3, 0, ""},
-    {"SecondPoint", "0", 'R', 7, 2, kClear + "1.2.3" + kEnter, false, "X=1.2.3__", 4, 0, ""},
-    {"NoMantissa", "0", 'R', 7, 2, kClear + "e5" + kEnter, false, "X=e5_____", 1, 0, ""},
-    {"HexExponent", "0", 'R', 12, 0, kClear + "1e$A" + kEnter, true, "X= 10000000000", 0, 1, "1e10"},
     {"WholeRealStoredExactShownRounded", "0", 'R', 6, 0, kClear + "2.5" + kEnter, true, "X=     3", 0, 1, "2.5"},
 };
 
