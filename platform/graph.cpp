@@ -15,11 +15,6 @@ struct GraphDriver {
 
 namespace {
 
-constexpr std::int16_t kGrOk = 0;
-constexpr std::int16_t kGrNotDetected = -2;
-constexpr std::int16_t kGrDriverNotFound = -3;
-constexpr std::int16_t kGrInvalidMode = -10;
-
 constexpr std::int16_t kCgaAdapters[] = {kAdapterCga, kAdapterMcga};
 constexpr std::int16_t kEgaVgaAdapters[] = {kAdapterEga, kAdapterEga64, kAdapterVga};
 
@@ -91,7 +86,6 @@ void DetectGraph(std::int16_t& driver, std::int16_t& mode) {
       mode = 0;
       break;
   }
-  Device().Lib().result = driver < 0 ? kGrNotDetected : kGrOk;
 }
 
 std::int16_t RegisterBGIdriver(const GraphDriver& driver) {
@@ -105,21 +99,7 @@ void InitGraph(std::int16_t& driver, std::int16_t& mode, const char*) {
   for (const GraphDriver* d : kDrivers)
     if ((device.Lib().registered_drivers & d->bit) != 0 && Serves(*d, driver)) served = true;
   const platform::GraphicsMode* found = platform::FindGraphicsMode(driver, mode);
-  if (!served) {
-    device.Lib().result = kGrDriverNotFound;
-  } else if (found == nullptr) {
-    device.Lib().result = kGrInvalidMode;
-  } else {
-    device.Open(*found);
-    device.Lib().result = kGrOk;
-  }
-}
-
-std::int16_t GraphResult() {
-  platform::GraphicsDevice::Library& lib = Device().Lib();
-  const std::int16_t result = lib.result;
-  lib.result = kGrOk;
-  return result;
+  if (served && found != nullptr) device.Open(*found);
 }
 
 void GetAspectRatio(std::uint16_t& xasp, std::uint16_t& yasp) {

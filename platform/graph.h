@@ -26,7 +26,6 @@ void DetectGraph(std::int16_t& driver, std::int16_t& mode);
 // Returns the driver number, or a negative code; callers may ignore it.
 std::int16_t RegisterBGIdriver(const GraphDriver& driver);
 void InitGraph(std::int16_t& driver, std::int16_t& mode, const char* path);
-std::int16_t GraphResult();
 void GetAspectRatio(std::uint16_t& xasp, std::uint16_t& yasp);
 std::int16_t GetMaxX();
 std::int16_t GetMaxY();

@@ -50,7 +50,6 @@ class GraphicsDevice {
   std::span<const std::uint8_t> Page(int page) const { return pages_[page]; }
   std::uint8_t Pixel(int page, int x, int y) const;
   const Viewport& View() const { return view_; }
-  std::uint8_t Colour() const { return colour_; }
 
   // Opens the mode: both pages black, page 0 active and shown, viewport the
   // whole screen with clipping on, drawing colour the largest colour number.
@@ -61,7 +60,6 @@ class GraphicsDevice {
   // that every machine starts with no driver registered.
   struct Library {
     unsigned registered_drivers = 0;  // one bit per driver in the program
-    std::int16_t result = 0;          // what GraphResult reports next
   };
   Library& Lib() { return library_; }
 

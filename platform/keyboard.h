@@ -42,7 +42,6 @@ class Keyboard {
     codes_.pop_front();
     return c;
   }
-  void Clear() { codes_.clear(); }
 
  private:
   std::deque<std::uint8_t> codes_;

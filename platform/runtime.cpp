@@ -3,17 +3,13 @@
 namespace {
 
 ExitProcedure exit_proc = nullptr;
-std::int16_t exit_code = 0;
 
 }  // namespace
 
 ExitProcedure GetExitProc() { return exit_proc; }
 void SetExitProc(ExitProcedure p) { exit_proc = p; }
-std::int16_t GetExitCode() { return exit_code; }
-void SetExitCode(std::int16_t code) { exit_code = code; }
 
 void Halt(std::int16_t code) {
-  exit_code = code;
   // Each procedure is taken off the chain before it runs, so it runs once
   // even when it ends by calling Halt itself; that inner Halt goes on with
   // whatever the procedure registered in its place.
@@ -22,14 +18,11 @@ void Halt(std::int16_t code) {
     exit_proc = nullptr;
     p();
   }
-  throw platform::ProgramEnded{exit_code};
+  throw platform::ProgramEnded{code};
 }
 
 namespace platform {
 
-void ResetRuntime() {
-  exit_proc = nullptr;
-  exit_code = 0;
-}
+void ResetRuntime() { exit_proc = nullptr; }
 
 }  // namespace platform

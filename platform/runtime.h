@@ -1,6 +1,6 @@
 // The emulated PC's run-time library: the exit-procedure chain and Halt.
 // Every end of the program, whoever causes it, goes through Halt, which runs
-// the registered exit procedures and then ends the program with ExitCode.
+// the registered exit procedures and then ends the program with its code.
 #pragma once
 
 #include <cstdint>
@@ -12,13 +12,10 @@ ExitProcedure GetExitProc();
 // Registers p in place of the current exit procedure.
 void SetExitProc(ExitProcedure p);
 
-// The code the program ends with; an exit procedure may change it.
-std::int16_t GetExitCode();
-void SetExitCode(std::int16_t code);
-
-// Sets ExitCode, runs the exit procedure chain (each procedure once, newest
-// first; one may register the one it replaced) and ends the program.
-// Halt called from inside an exit procedure goes on with the chain.
+// Runs the exit procedure chain (each procedure once, newest first; one may
+// register the one it replaced) and ends the program with code. Halt called
+// from inside an exit procedure goes on with the chain, and its code is the
+// one the program ends with.
 [[noreturn]] void Halt(std::int16_t code);
 
 namespace platform {

@@ -10,51 +10,23 @@
 
 using platform::Adapter;
 using test_support::RunUntilHalt;
+using test_support::TestMachine;
 
 namespace {
 
-// Counts the frames the program shows and ends the run with a user break
-// once it has polled the keyboard poll_limit times.
-class CountingHost : public platform::MachineHost {
- public:
-  bool OnKeyPoll(platform::Machine& machine) override {
-    if (++polls > poll_limit) machine.RequestBreak();
-    return true;
-  }
-  void OnKeyWait(platform::Machine& machine) override { machine.RequestBreak(); }
-  void OnPageShown(platform::Machine&) override { ++pages_shown; }
-
-  int polls = 0;
-  int poll_limit = 1000;
-  int pages_shown = 0;
-};
-
 const std::string kDefaultDialog(9, '\r');
 
-struct ProgramRun {
-  explicit ProgramRun(Adapter adapter = Adapter::kVga) : machine(adapter, host), scope(machine) {}
-  int Program(const std::string& keys) {
-    for (const char c : keys) machine.Keys().PushChar(static_cast<std::uint8_t>(c));
-    return platform::RunProgram(NebulorMain);
-  }
-  std::string Row(int row) const {
-    std::string text;
-    for (int column = 1; column <= platform::kTextColumns; ++column)
-      text.push_back(static_cast<char>(machine.Text().At(column, row)));
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-  }
-
-  CountingHost host;
-  platform::Machine machine;
-  platform::MachineScope scope;
-};
+// Types the keys and runs the whole program on the machine.
+int RunProgram(test_support::TestMachine& machine, const std::string& keys) {
+  machine.Type(keys);
+  return platform::RunProgram(NebulorMain);
+}
 
 }  // namespace
 
 TEST(Driver, EscAsTheFirstKeyStillGivesOneStepAndOneMoreRedraw) {
-  ProgramRun run;
-  EXPECT_EQ(run.Program(kDefaultDialog + "\x1b"), 0);
+  TestMachine run;
+  EXPECT_EQ(RunProgram(run, kDefaultDialog + "\x1b"), 0);
   // The initial frame and the frame of the one pass.
   EXPECT_EQ(run.host.pages_shown, 2);
   EXPECT_FALSE(run.machine.Graphics().IsOpen());
@@ -77,8 +49,8 @@ TEST(Driver, KeysTypedAheadAreTakenOnePerPass) {
       {"extended key whose scan code is 27", std::string("\0\x1b", 2), 3, false},
   };
   for (const auto& c : cases) {
-    ProgramRun run;
-    EXPECT_EQ(run.Program(kDefaultDialog + c.keys), 0) << c.name;
+    TestMachine run;
+    EXPECT_EQ(RunProgram(run, kDefaultDialog + c.keys), 0) << c.name;
     EXPECT_EQ(run.host.pages_shown, c.frames) << c.name;
     EXPECT_EQ(run.machine.Keys().Available(), c.left_over) << c.name;
   }
@@ -86,20 +58,20 @@ TEST(Driver, KeysTypedAheadAreTakenOnePerPass) {
 
 TEST(Driver, EveryEndExitsWithZero) {
   {
-    ProgramRun run;
+    TestMachine run;
     run.host.poll_limit = 5;  // a user break during the animation
-    EXPECT_EQ(run.Program(kDefaultDialog), 0);
+    EXPECT_EQ(RunProgram(run, kDefaultDialog), 0);
     EXPECT_EQ(run.host.pages_shown, 7);  // the initial frame and six passes
     EXPECT_FALSE(run.machine.Graphics().IsOpen());
   }
   {
-    ProgramRun run;  // a user break in the dialog
-    EXPECT_EQ(run.Program("\r\r"), 0);
+    TestMachine run;  // a user break in the dialog
+    EXPECT_EQ(RunProgram(run, "\r\r"), 0);
     EXPECT_EQ(run.Row(2), "Nebulor 1.1");
   }
   for (const Adapter refused : {Adapter::kNone, Adapter::kEgaMono, Adapter::kHercules, Adapter::kPc3270}) {
-    ProgramRun run(refused);
-    EXPECT_EQ(run.Program(kDefaultDialog), 0);
+    TestMachine run(refused);
+    EXPECT_EQ(RunProgram(run, kDefaultDialog), 0);
     // Banner and dialog fill rows 1 to 24; the refusal's two line ends
     // scroll the screen twice.
     EXPECT_EQ(run.Row(24), "Sorry.  Program requires either CGA, EGA, or VGA.");

@@ -7,13 +7,14 @@
 #include <memory>
 #include <new>
 #include <optional>
-#include <set>
 #include <utility>
 
 #include "display/globals.h"
 #include "display/setup.h"
 #include "display/views.h"
 #include "sim/state.h"
+#include "tests/support/modes.h"
+#include "tests/support/pixels.h"
 #include "tests/support/test_machine.h"
 
 // Counts every allocation of this test binary, so that a frame that allocates
@@ -35,23 +36,15 @@ std::size_t allocations = 0;
 namespace {
 
 using platform::Adapter;
-using Pixels = std::set<std::pair<int, int>>;
+using test_support::Moved;
+using test_support::Pixels;
 using Cell = std::optional<std::pair<int, int>>;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// Radius-2 outlines around their centre: 640 x 350 has a vertical radius of
-// 1, 640 x 480 one of 2.
-const Pixels kEgaCircle{{-2, 0}, {2, 0}, {-1, -1}, {0, -1}, {1, -1}, {-1, 1}, {0, 1}, {1, 1}};
-const Pixels kVgaCircle{{-1, -2}, {0, -2}, {1, -2}, {-2, -1}, {2, -1}, {-2, 0},
-                        {2, 0},   {-2, 1}, {2, 1},  {-1, 2},  {0, 2},  {1, 2}};
-
-Pixels At(const Pixels& shape, int x, int y) {
-  Pixels p;
-  for (const auto& [dx, dy] : shape) p.insert({x + dx, y + dy});
-  return p;
-}
+// A radius-2 circle of the adapter's mode centred on (x, y).
+Pixels CircleAt(Adapter adapter, int x, int y) { return Moved(test_support::ModeOf(adapter).circle, x, y); }
 
 enum class View { kTop, kSide };
 
@@ -106,10 +99,10 @@ TEST_F(Views, EqualMassesOnTheEgaScreen) {
   Intruder = Body{250, 100, 0, 0, 0, 0, 5};
   DrawViews();
   for (const View v : {View::kTop, View::kSide}) {
-    EXPECT_EQ(InView(v, 15), At(kEgaCircle, 94, 174));
-    EXPECT_EQ(InView(v, 12), At(kEgaCircle, 224, 174));
-    Pixels both = At(kEgaCircle, 94, 174);
-    both.merge(At(kEgaCircle, 224, 174));
+    EXPECT_EQ(InView(v, 15), CircleAt(Adapter::kEga, 94, 174));
+    EXPECT_EQ(InView(v, 12), CircleAt(Adapter::kEga, 224, 174));
+    Pixels both = CircleAt(Adapter::kEga, 94, 174);
+    both.merge(CircleAt(Adapter::kEga, 224, 174));
     EXPECT_EQ(InView(v, 0), both);  // no stars, nothing else
   }
   ExpectFramesIntact();
@@ -179,8 +172,8 @@ TEST_F(Views, CircleAndStarColumnsRoundInTheirOwnOrder) {
   StarSet.X[2] = 164;
   StarSet.Y[1] = StarSet.Y[2] = 130;
   DrawViews();
-  EXPECT_EQ(InView(View::kTop, 15), At(kVgaCircle, 149, 239));  // round(148.5)
-  EXPECT_EQ(InView(View::kTop, 12), At(kVgaCircle, 170, 239));  // round(169.5)
+  EXPECT_EQ(InView(View::kTop, 15), CircleAt(Adapter::kVga, 149, 239));  // round(148.5)
+  EXPECT_EQ(InView(View::kTop, 12), CircleAt(Adapter::kVga, 170, 239));  // round(169.5)
   EXPECT_EQ(InView(View::kTop, 14), (Pixels{{148, 269}, {170, 269}}));
 }
 
@@ -191,10 +184,10 @@ TEST_F(Views, MassesThatCancelOrAMasslessIntruderCentreOnTheTarget) {
     Target = Body{150, 100, 0, 0, 0, 0, 5};
     Intruder = Body{170, 130, 10, 0, 0, 0, mass};
     DrawViews();
-    EXPECT_EQ(InView(View::kTop, 15), At(kVgaCircle, 159, 239));
-    EXPECT_EQ(InView(View::kSide, 15), At(kVgaCircle, 159, 239));
-    EXPECT_EQ(InView(View::kTop, 12), At(kVgaCircle, 179, 269));
-    EXPECT_EQ(InView(View::kSide, 12), At(kVgaCircle, 179, 259));
+    EXPECT_EQ(InView(View::kTop, 15), CircleAt(Adapter::kVga, 159, 239));
+    EXPECT_EQ(InView(View::kSide, 15), CircleAt(Adapter::kVga, 159, 239));
+    EXPECT_EQ(InView(View::kTop, 12), CircleAt(Adapter::kVga, 179, 269));
+    EXPECT_EQ(InView(View::kSide, 12), CircleAt(Adapter::kVga, 179, 259));
   }
 }
 
@@ -218,7 +211,7 @@ TEST_F(Views, StarCountIsHeldToTheArrays) {
     EXPECT_EQ(InView(View::kTop, 14), c.top);
     // Without stars each view holds exactly the two circles.
     if (c.top.empty()) {
-      EXPECT_EQ(InView(View::kSide, 0), At(kVgaCircle, 159, 239));
+      EXPECT_EQ(InView(View::kSide, 0), CircleAt(Adapter::kVga, 159, 239));
     }
   }
 }
@@ -253,9 +246,8 @@ TEST_F(Views, WithoutPageFlippingEveryFrameGoesToTheShownPage) {
     EXPECT_EQ(Device().VisualPage(), 0);
     EXPECT_EQ(machine_->host.pages_shown, 0);
     const int column = std::array{159, 183, 207}[frame];  // 159 + round(10 frame A)
-    // The two-colour mode stores every colour as foreground; a radius-2
-    // circle there is a run of five pixels.
-    Pixels expected{{157, 99}, {158, 99}, {159, 99}, {160, 99}, {161, 99}};
+    // The two-colour mode stores every colour as foreground.
+    Pixels expected = CircleAt(Adapter::kCga, 159, 99);
     expected.insert({column, 99});
     EXPECT_EQ(InView(View::kTop, 1), expected);
   }

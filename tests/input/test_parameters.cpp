@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string Ext(std::uint8_t scan) { return std::string{'\0', static_cast<char>(scan)}; }
+using test_support::Ext;
 
 const std::string kEnter = "\r";
 const std::string kClear = "\x18";

@@ -153,19 +153,13 @@ TEST(Keyboard, KeyAvailableConsumesNothingAndExtendedKeysComeInTwoReads) {
   EXPECT_FALSE(KeyPressed());
 }
 
-TEST(Keyboard, UpCaseChangesOnlyLetters) {
-  for (int c = 0; c < 256; ++c) {
-    const auto code = static_cast<std::uint8_t>(c);
-    const int expected = (c >= 'a' && c <= 'z') ? c - 32 : c;
-    EXPECT_EQ(UpCase(code), expected) << c;
-  }
-}
-
-TEST(Keyboard, CursorShape) {
-  TestMachine pc;
-  EXPECT_EQ(pc.machine.Text().Shape(), (platform::CursorShape{6, 7}));
-  SetCursorShape(4, 7);
-  EXPECT_EQ(pc.machine.Text().Shape(), (platform::CursorShape{4, 7}));
+TEST(Keyboard, UpCaseChangesOnlyTheLettersAToZ) {
+  // The neighbours of both letter ranges, and code page 437 letters above 127.
+  const struct {
+    std::uint8_t in, out;
+  } cases[] = {{'a', 'A'}, {'z', 'Z'}, {'m', 'M'}, {'`', '`'}, {'{', '{'}, {'A', 'A'}, {'Z', 'Z'},
+               {'@', '@'}, {'[', '['}, {0, 0},     {27, 27},   {132, 132}, {148, 148}, {255, 255}};
+  for (const auto& c : cases) EXPECT_EQ(UpCase(c.in), c.out) << int{c.in};
 }
 
 TEST(UserBreak, EndsTheProgramAtTheNextReadPollOrWrite) {

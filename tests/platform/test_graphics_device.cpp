@@ -1,19 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/graphics_device.h"
+#include "tests/support/modes.h"
+#include "tests/support/pixels.h"
 
 namespace {
 
 using platform::FindGraphicsMode;
 using platform::GraphicsDevice;
 using platform::GraphicsMode;
-using Pixels = std::set<std::pair<int, int>>;
+using test_support::Art;
+using test_support::Lit;
+using test_support::Pixels;
 
 const GraphicsMode& ModeOf(std::int16_t driver, std::int16_t mode) {
   const GraphicsMode* m = FindGraphicsMode(driver, mode);
@@ -23,53 +26,11 @@ const GraphicsMode& ModeOf(std::int16_t driver, std::int16_t mode) {
 const GraphicsMode& Ega() { return ModeOf(3, 1); }
 const GraphicsMode& Cga() { return ModeOf(1, 4); }
 
-Pixels Lit(const GraphicsDevice& d, int page) {
-  Pixels lit;
-  for (int y = 0; y < d.Mode().height; ++y)
-    for (int x = 0; x < d.Mode().width; ++x)
-      if (d.Pixel(page, x, y) != 0) lit.insert({x, y});
-  return lit;
-}
-
 // Lit pixels relative to (cx, cy).
 Pixels LitAround(const GraphicsDevice& d, int cx, int cy) {
   Pixels rel;
   for (const auto& [x, y] : Lit(d, d.ActivePage())) rel.insert({x - cx, y - cy});
   return rel;
-}
-
-// Rows of 'X' and '.', centred on the middle character of the middle row.
-Pixels Art(const std::vector<std::string>& rows) {
-  Pixels p;
-  const int cy = static_cast<int>(rows.size()) / 2;
-  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-    const int cx = static_cast<int>(rows[r].size()) / 2;
-    for (int c = 0; c < static_cast<int>(rows[r].size()); ++c)
-      if (rows[r][c] == 'X') p.insert({c - cx, r - cy});
-  }
-  return p;
-}
-
-TEST(GraphicsModes, TableOfTheTwoDrivers) {
-  struct Row {
-    std::int16_t driver, mode;
-    int width, height, colours;
-    std::uint16_t xasp;
-  };
-  for (const Row& r : {Row{1, 4, 640, 200, 2, 4167}, Row{2, 5, 640, 480, 2, 10000}, Row{3, 1, 640, 350, 16, 7750},
-                       Row{4, 0, 640, 200, 16, 4500}, Row{9, 2, 640, 480, 16, 10000}}) {
-    SCOPED_TRACE(r.driver);
-    const GraphicsMode* m = FindGraphicsMode(r.driver, r.mode);
-    ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->width, r.width);
-    EXPECT_EQ(m->height, r.height);
-    EXPECT_EQ(m->colours, r.colours);
-    EXPECT_EQ(m->xasp, r.xasp);
-    EXPECT_EQ(m->yasp, 10000);
-  }
-  EXPECT_EQ(FindGraphicsMode(9, 0), nullptr);
-  EXPECT_EQ(FindGraphicsMode(1, 0), nullptr);
-  EXPECT_EQ(FindGraphicsMode(5, 3), nullptr);
 }
 
 TEST(GraphicsDevice, OpenStartsCleanEveryTime) {
@@ -92,12 +53,14 @@ TEST(GraphicsDevice, OpenStartsCleanEveryTime) {
   EXPECT_EQ(d.View().x2, 639);
   EXPECT_EQ(d.View().y2, 349);
   EXPECT_TRUE(d.View().clip);
-  EXPECT_EQ(d.Colour(), 15);
   EXPECT_EQ(d.Page(1).size(), 640u * 350u);
+  d.Rectangle(0, 0, 0, 0);
+  EXPECT_EQ(d.Pixel(0, 0, 0), 15) << "outlines in the largest colour number";
 
   d.Open(Cga());
-  EXPECT_EQ(d.Colour(), 1);
   EXPECT_EQ(d.Page(0).size(), 640u * 200u);
+  d.Rectangle(0, 0, 0, 0);
+  EXPECT_EQ(d.Pixel(0, 0, 0), 1);
 }
 
 TEST(GraphicsDevice, ClippedPixelsStayInsideTheViewportAtEveryEdge) {
@@ -237,20 +200,12 @@ TEST(GraphicsDevice, ShownColours) {
 }
 
 TEST(GraphicsDevice, RadiusTwoCirclePerMode) {
-  const Pixels run = Art({"XXXXX"});
-  const Pixels flat = Art({".XXX.", "X...X", ".XXX."});
-  const Pixels round = Art({".XXX.", "X...X", "X...X", "X...X", ".XXX."});
-  struct Case {
-    std::int16_t driver, mode;
-    const Pixels* shape;
-  };
-  for (const Case& c :
-       {Case{1, 4, &run}, Case{4, 0, &run}, Case{3, 1, &flat}, Case{2, 5, &round}, Case{9, 2, &round}}) {
+  for (const test_support::AdapterMode& m : test_support::AdapterModes()) {
     GraphicsDevice d;
-    d.Open(ModeOf(c.driver, c.mode));
+    d.Open(ModeOf(m.driver, m.mode));
     d.SetViewPort(10, 10, 200, 150, true);
     d.Circle(90, 60, 2);
-    EXPECT_EQ(LitAround(d, 100, 70), *c.shape) << c.driver;
+    EXPECT_EQ(LitAround(d, 100, 70), m.circle) << m.name;
   }
 }
 

@@ -50,14 +50,6 @@ TEST_F(ExitChain, HaltInsideAProcedureGoesOnWithTheChainAndItsCode) {
   EXPECT_EQ(trace, "again;first;");
 }
 
-TEST_F(ExitChain, ProcedureMayChangeTheExitCode) {
-  const auto code = test_support::RunUntilHalt([] {
-    SetExitProc([] { SetExitCode(3); });
-    Halt(1);
-  });
-  EXPECT_EQ(code, 3);
-}
-
 TEST_F(ExitChain, ReturningFromTheEntryCountsAsHaltZero) {
   test_support::TestMachine pc;
   SetExitProc(First);

@@ -1,5 +1,6 @@
 // A machine for tests: keys are queued up front; when the program waits for a
-// key and none is left, the host raises a user break, so every run ends.
+// key and none is left, or has polled more than poll_limit times, the host
+// raises a user break, so every run ends.
 #pragma once
 
 #include <functional>
@@ -13,14 +14,15 @@ namespace test_support {
 
 class TestHost : public platform::MachineHost {
  public:
-  bool OnKeyPoll(platform::Machine&) override {
-    ++polls;
+  bool OnKeyPoll(platform::Machine& machine) override {
+    if (++polls > poll_limit) machine.RequestBreak();
     return true;
   }
   void OnKeyWait(platform::Machine& machine) override { machine.RequestBreak(); }
   void OnPageShown(platform::Machine&) override { ++pages_shown; }
 
   int polls = 0;
+  int poll_limit = 1000;
   int pages_shown = 0;
 };
 
@@ -37,6 +39,9 @@ struct TestMachine {
   platform::Machine machine;
   platform::MachineScope scope;
 };
+
+// The two codes an extended key queues: 0, then its scan code.
+inline std::string Ext(std::uint8_t scan) { return std::string{'\0', static_cast<char>(scan)}; }
 
 // Runs f on the current machine with a fresh exit chain. Gives the exit code
 // when f ended the program through Halt, nothing when it returned.
