@@ -1,13 +1,16 @@
 // The frame a run shows after many steps, checked pixel for pixel against
-// a plain re-computation of the encounter written here from the formulas.
+// a plain re-computation of the encounter written here from the formulas and
+// drawn here into a plain array, so that no fault of the program's graphics
+// device can hide on both sides.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "platform/graphics_device.h"
 #include "tests/e2e/run_nebulor.h"
+#include "tests/support/modes.h"
+#include "tests/support/pixels.h"
 
 namespace {
 
@@ -26,13 +29,68 @@ const Scenario kScenarios[] = {
      12, 8, 0.5, -60, 30, 20, 1, 0, -0.2},
 };
 
-struct AdapterCase {
-  const char* name;
-  std::int16_t driver, mode;
-};
+using test_support::AdapterMode;
 
-const AdapterCase kAdapters[] = {
-    {"cga", 1, 4}, {"mcga", 2, 5}, {"ega", 3, 1}, {"ega64", 4, 0}, {"vga", 9, 2},
+// A screen of one mode as colour numbers, drawn on without the graphics
+// device: the two view frames, then points and radius-2 circles clipped to the
+// current viewport.
+class ExpectedScreen {
+ public:
+  explicit ExpectedScreen(const AdapterMode& mode)
+      : mode_(mode), pixels_(static_cast<std::size_t>(mode.width * mode.height), 0) {
+    const int max_x = mode.width - 1, max_y = mode.height - 1;
+    // The frames are outlines in the largest colour number.
+    const auto largest = static_cast<std::uint8_t>(mode.colours - 1);
+    for (const int x1 : {0, max_x / 2}) {
+      const int x2 = x1 == 0 ? max_x / 2 : max_x;
+      for (int x = x1; x <= x2; ++x) {
+        Set(x, 0, largest);
+        Set(x, max_y, largest);
+      }
+      for (int y = 0; y <= max_y; ++y) {
+        Set(x1, y, largest);
+        Set(x2, y, largest);
+      }
+    }
+  }
+
+  // Clears the viewport with corners (x1, y1) and (x2, y2) and draws into it
+  // from now on.
+  void Viewport(int x1, int y1, int x2, int y2) {
+    view_ = {x1, y1, x2, y2};
+    for (int y = y1; y <= y2; ++y)
+      for (int x = x1; x <= x2; ++x) Set(x, y, 0);
+  }
+  void Point(int x, int y, std::uint8_t colour) {
+    const int sx = view_.x1 + x, sy = view_.y1 + y;
+    if (sx >= view_.x1 && sx <= view_.x2 && sy >= view_.y1 && sy <= view_.y2) Set(sx, sy, colour);
+  }
+  void Circle(int x, int y, std::uint8_t colour) {
+    for (const auto& [dx, dy] : mode_.circle) Point(x + dx, y + dy, colour);
+  }
+
+  std::uint8_t At(int x, int y) const { return pixels_[static_cast<std::size_t>(y * mode_.width + x)]; }
+  // The lit pixels inside a box, relative to its upper-left corner.
+  test_support::Pixels LitIn(int x1, int y1, int x2, int y2) const {
+    test_support::Pixels lit;
+    for (int y = y1; y <= y2; ++y)
+      for (int x = x1; x <= x2; ++x)
+        if (At(x, y) != 0) lit.insert({x - x1, y - y1});
+    return lit;
+  }
+
+ private:
+  struct Box {
+    int x1, y1, x2, y2;
+  };
+  // The two-colour modes keep every colour but black as the foreground.
+  void Set(int x, int y, std::uint8_t colour) {
+    pixels_[static_cast<std::size_t>(y * mode_.width + x)] = mode_.colours == 2 && colour != 0 ? 1 : colour;
+  }
+
+  const AdapterMode& mode_;
+  std::vector<std::uint8_t> pixels_;
+  Box view_{0, 0, 0, 0};
 };
 
 struct Point {
@@ -94,9 +152,8 @@ struct Encounter {
     intruder.z += intruder.vz;
   }
 
-  // Draws both views on a device that holds the two frames.
-  void Draw(platform::GraphicsDevice& device) const {
-    const platform::GraphicsMode& mode = device.Mode();
+  // Draws both views as the program draws a frame.
+  void Draw(const AdapterMode& mode, ExpectedScreen& screen) const {
     const int max_x = mode.width - 1, max_y = mode.height - 1;
     const double a = 10000.0 / mode.xasp;
     const int cx0 = max_x / 4, cy0 = max_y / 2;
@@ -107,56 +164,63 @@ struct Encounter {
     const auto r = [](double v) { return static_cast<int>(std::round(v)); };
     for (int view = 0; view < 2; ++view) {
       if (view == 0)
-        device.SetViewPort(1, 1, max_x / 2 - 1, max_y - 1, true);
+        screen.Viewport(1, 1, max_x / 2 - 1, max_y - 1);
       else
-        device.SetViewPort(max_x / 2 + 1, 1, max_x - 1, max_y - 1, true);
-      device.ClearViewPort();
+        screen.Viewport(max_x / 2 + 1, 1, max_x - 1, max_y - 1);
       const auto row = [&](const Point& p) { return view == 0 ? r(p.y - cy) + cy0 : 2 * r(p.z - cz) + cy0; };
-      device.SetColour(15);
-      device.Circle(r(r(target.x - cx) * a + cx0), row(target), 2);
-      device.SetColour(12);
-      device.Circle(r(r(intruder.x - cx) * a + cx0), row(intruder), 2);
-      for (const Point& s : stars) device.PutPixel(cx0 + r(r(s.x - cx) * a), row(s), view == 0 ? 14 : 11);
+      screen.Circle(r(r(target.x - cx) * a + cx0), row(target), 15);
+      screen.Circle(r(r(intruder.x - cx) * a + cx0), row(intruder), 12);
+      for (const Point& s : stars) screen.Point(cx0 + r(r(s.x - cx) * a), row(s), view == 0 ? 14 : 11);
     }
   }
 };
 
 }  // namespace
 
+// The worked example of equal masses 100 apart on the 640 x 350 screen: the
+// circles sit on columns 94 and 224 of row 174 in both views.
+TEST(Frames, ExpectedCirclesSitOnTheWorkedColumns) {
+  const AdapterMode& ega = test_support::ModeOf(platform::Adapter::kEga);
+  Encounter encounter({"equal masses", "", 1, 2, 1.0, 100, 0, 0, 0, 0, 0}, ega.height - 1);
+  encounter.stars.clear();
+  test_support::Pixels circles = test_support::Moved(ega.circle, 94, 174);
+  circles.merge(test_support::Moved(ega.circle, 224, 174));
+  ExpectedScreen screen(ega);
+  encounter.Draw(ega, screen);
+  EXPECT_EQ(screen.LitIn(1, 1, 318, 348), circles) << "top view";
+  EXPECT_EQ(screen.LitIn(320, 1, 638, 348), circles) << "side view";
+  EXPECT_EQ(screen.At(1 + 94 - 2, 1 + 174), 15) << "the TARGET's colour";
+  EXPECT_EQ(screen.At(1 + 224 + 2, 1 + 174), 12) << "the INTRUDER's colour";
+}
+
 TEST(Frames, ShotAfter301StepsEqualsTheRecomputedFrameOnEveryAdapter) {
   for (const Scenario& scenario : kScenarios) {
-    for (const AdapterCase& adapter : kAdapters) {
-      SCOPED_TRACE(std::string(scenario.name) + " on " + adapter.name);
-      const std::string shot = e2e::TempPath(std::string(adapter.name) + ".png");
+    for (const AdapterMode& mode : test_support::AdapterModes()) {
+      SCOPED_TRACE(std::string(scenario.name) + " on " + mode.name);
+      const std::string shot = e2e::TempPath(std::string(mode.name) + ".png");
       const auto run =
-          e2e::RunNebulor({"--video=headless", std::string("--adapter=") + adapter.name,
+          e2e::RunNebulor({"--video=headless", std::string("--adapter=") + mode.name,
                            std::string("--keys=") + scenario.dialog_keys + "<wait 300><shot " + shot + "><Esc>"});
       ASSERT_EQ(run.exit_code, 0) << run.err;
       e2e::IndexedPng png;
       ASSERT_TRUE(e2e::ReadIndexedPng(shot, png));
       std::remove(shot.c_str());
 
-      platform::GraphicsDevice device;
-      const platform::GraphicsMode* mode = platform::FindGraphicsMode(adapter.driver, adapter.mode);
-      ASSERT_NE(mode, nullptr);
-      device.Open(*mode);
-      const int max_x = mode->width - 1, max_y = mode->height - 1;
-      device.Rectangle(0, 0, max_x / 2, max_y);
-      device.Rectangle(max_x / 2, 0, max_x, max_y);
-      Encounter encounter(scenario, max_y);
+      Encounter encounter(scenario, mode.height - 1);
       for (int step = 0; step < 301; ++step) encounter.Step();
-      encounter.Draw(device);
+      ExpectedScreen screen(mode);
+      encounter.Draw(mode, screen);
 
-      ASSERT_EQ(png.width, mode->width);
-      ASSERT_EQ(png.height, mode->height);
+      ASSERT_EQ(png.width, mode.width);
+      ASSERT_EQ(png.height, mode.height);
       int differing = 0, lit = 0;
       for (int y = 0; y < png.height; ++y)
         for (int x = 0; x < png.width; ++x) {
-          if (png.At(x, y) != device.Pixel(0, x, y)) ++differing;
+          if (png.At(x, y) != screen.At(x, y)) ++differing;
           if (png.At(x, y) != 0) ++lit;
         }
       EXPECT_EQ(differing, 0);
-      EXPECT_GT(lit, 2 * (mode->width + mode->height));  // frames and more than frames
+      EXPECT_GT(lit, 2 * (mode.width + mode.height));  // frames and more than frames
     }
   }
 }
