@@ -7,7 +7,9 @@
 inline constexpr int MaxStars = 1500;
 
 // Six parallel arrays indexed from 1 to MaxStars (index 0 is never used).
-// Aligned to cache lines; the wide star loop loads four reals at a time.
+// Each array starts on a cache line of its own. The wide star loop takes
+// four stars at a time from star 1 on, so its loads sit one real past those
+// boundaries and are unaligned (sim/step.cpp).
 struct StarArrays {
   alignas(64) double X[MaxStars + 1];
   alignas(64) double Y[MaxStars + 1];

@@ -200,30 +200,30 @@ TEST_F(FieldEditorState, InsertKeyTogglesModeAndCursorShape) {
   EXPECT_EQ(m.machine.Text().Shape(), (platform::CursorShape{4, 7}));
 }
 
-TEST_F(FieldEditorState, InsertModeSurvivesGapButNotParseErrorOrLeaving) {
-  std::int16_t value = 12;
-  m.Type(kClear + kIns + "1 3" + kEnter);
-  ASSERT_TRUE(Edit(&value, 'I', 4).has_value());
-  EXPECT_TRUE(InsertMode) << "a gap returns to editing before the mode is reset";
-  EXPECT_EQ(m.machine.Text().Shape(), (platform::CursorShape{4, 7}));
-}
-
-TEST_F(FieldEditorState, ParseErrorResetsInsertMode) {
-  std::int16_t value = 12;
-  m.Type(kClear + kIns + "a" + kEnter);
-  ASSERT_TRUE(Edit(&value, 'I', 4).has_value());
-  EXPECT_FALSE(InsertMode);
-  EXPECT_EQ(m.machine.Text().Shape(), (platform::CursorShape{6, 7}));
-  EXPECT_EQ(value, 12);
-}
-
-TEST_F(FieldEditorState, LeavingInInsertModeResetsIt) {
-  std::int16_t value = 12;
-  m.Type(kIns + "3" + kEnter);
-  ASSERT_FALSE(Edit(&value, 'I', 4).has_value());
-  EXPECT_EQ(value, 312);
-  EXPECT_FALSE(InsertMode);
-  EXPECT_EQ(m.machine.Text().Shape(), (platform::CursorShape{6, 7}));
+// A gap sends the user back before the mode is reset; a parse error and
+// leaving come after it.
+TEST_F(FieldEditorState, InsertModeSurvivesAGapButNotAParseErrorOrLeaving) {
+  const struct {
+    const char* name;
+    std::string keys;
+    bool left;
+    bool insert_mode;
+    std::int16_t value;
+  } cases[] = {
+      {"gap", kClear + kIns + "1 3" + kEnter, false, true, 12},
+      {"parse error", kClear + kIns + "a" + kEnter, false, false, 12},
+      {"leaving", kIns + "3" + kEnter, true, false, 312},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    InitFieldEditor();
+    std::int16_t value = 12;
+    m.Type(c.keys);
+    EXPECT_EQ(Edit(&value, 'I', 4).has_value(), !c.left);
+    EXPECT_EQ(InsertMode, c.insert_mode);
+    EXPECT_EQ(m.machine.Text().Shape(), (platform::CursorShape{c.insert_mode ? std::uint8_t{4} : std::uint8_t{6}, 7}));
+    EXPECT_EQ(value, c.value);
+  }
 }
 
 TEST_F(FieldEditorState, PasteBufferStartsAsNoDataFollowedByZeros) {

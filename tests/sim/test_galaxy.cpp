@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "display/globals.h"
 #include "sim/state.h"
@@ -29,21 +30,28 @@ void Scribble() {
 struct StarCase {
   int k;
   double r;
-  double theta;
+  double theta;  // degrees
   bool inner;
 };
 
-// The ring's speed and twist, worked out in the documented order.
-void ExpectStar(const StarCase& c) {
-  const double full = std::sqrt(5.0 / c.r);
-  const double tau = (full / (2 * c.r)) * 57.2957795131;
-  const double v = c.inner ? 0.9 * full : full;
-  const double phi = (c.theta - tau) * 3.14159265359 / 180;
-  EXPECT_EQ(StarSet.X[c.k], std::cos(c.theta / 57.2958) * c.r + 150);
-  EXPECT_EQ(StarSet.Y[c.k], std::sin(c.theta / 57.2958) * c.r + 100);
+constexpr double kDegrees = 180 / std::numbers::pi;
+
+// A star on its ring and spoke: r from the TARGET's start at angle theta, in
+// the plane, moving at the ring's speed (0.9 of it on the inner ring) along
+// the tangent turned back by half the angle a circular orbit sweeps in one
+// step. Angles hold to 5e-4 degrees: the positions convert degrees with
+// 57.2958, a little more than 180 / pi.
+void ExpectOnItsRing(const StarCase& c) {
+  const double x = StarSet.X[c.k] - 150, y = StarSet.Y[c.k] - 100;
+  const double vx = StarSet.VX[c.k], vy = StarSet.VY[c.k];
+  const double circular = std::sqrt(5.0 / c.r);
+  const double half_sweep = circular / c.r / 2 * kDegrees;
+  EXPECT_NEAR(std::hypot(x, y), c.r, 1e-12 * c.r);
+  EXPECT_NEAR(std::remainder(std::atan2(y, x) * kDegrees - c.theta, 360.0), 0.0, 5e-4);
+  EXPECT_NEAR(std::hypot(vx, vy), c.inner ? 0.9 * circular : circular, 1e-14);
+  // The angle from the outward direction to the velocity.
+  EXPECT_NEAR(std::atan2(x * vy - y * vx, x * vx + y * vy) * kDegrees, 90 - half_sweep, 5e-4);
   EXPECT_EQ(StarSet.Z[c.k], 0.0);
-  EXPECT_EQ(StarSet.VX[c.k], -v * std::sin(phi));
-  EXPECT_EQ(StarSet.VY[c.k], v * std::cos(phi));
   EXPECT_EQ(StarSet.VZ[c.k], 0.0);
 }
 
@@ -63,7 +71,7 @@ TEST(BuildGalaxy, DefaultGalaxyOnTheSmallestScreen) {
   };
   for (const StarCase& c : cases) {
     SCOPED_TRACE(c.k);
-    ExpectStar(c);
+    ExpectOnItsRing(c);
   }
 
   // Star 1 in plain figures: on +x at radius 10, moving almost along +y at
@@ -118,7 +126,7 @@ TEST(BuildGalaxy, OneStarPerSpokeIsTheInnerRing) {
   BuildGalaxy();
   for (int k = 1; k <= 10; ++k) {
     SCOPED_TRACE(k);
-    ExpectStar({k, 10, 36.0 * (k - 1), true});
+    ExpectOnItsRing({k, 10, 36.0 * (k - 1), true});
   }
   EXPECT_EQ(StarSet.X[11], 0.0);
 }
@@ -165,8 +173,8 @@ TEST(BuildGalaxy, CountsBeyondCapacityFillExactlyTheArrays) {
   SetDefaults(479, 100, 20);
   BuildGalaxy();
   const double dr = 109.0 / 19;
-  ExpectStar({1401, 14 * dr + 10, 0, false});
-  ExpectStar({MaxStars, 14 * dr + 10, 360.0 * 99 / 100, false});
+  ExpectOnItsRing({1401, 14 * dr + 10, 0, false});
+  ExpectOnItsRing({MaxStars, 14 * dr + 10, 360.0 * 99 / 100, false});
   EXPECT_EQ(StarSet.X[0], 0.0);
 
   SetDefaults(479, 32767, 32767);

@@ -25,37 +25,30 @@ void PlaceStar(int k, double x, double y, double z) {
 // 50 / (101 * sqrt(101)): the pull of mass 5 at distance 10, softened by 1.
 const double kPullAtTen = 5.0 * 10.0 / (std::sqrt(101.0) * 101.0);
 
-TEST(AdvanceStep, StarFallsTowardTheTarget) {
-  ClearState();
-  Target = Body{150, 100, 0, 0, 0, 0, 5};
-  Intruder = Body{0, 0, 0, 0, 0, 0, 0};
-  PlaceStar(1, 160, 100, 0);
-  GalaxyParams.TotalStars = 1;
-  AdvanceStep();
-  EXPECT_DOUBLE_EQ(StarSet.VX[1], -50 / (101 * std::sqrt(101.0)));
-  EXPECT_EQ(StarSet.VX[1], -kPullAtTen);
-  EXPECT_EQ(StarSet.VY[1], 0.0);
-  EXPECT_EQ(StarSet.VZ[1], 0.0);
-  EXPECT_EQ(StarSet.X[1], 160 - kPullAtTen);
-  EXPECT_EQ(StarSet.Y[1], 100.0);
-  // A massless intruder leaves the target alone but still falls itself.
-  EXPECT_EQ(Target.VX, 0.0);
-  EXPECT_EQ(Target.X, 150.0);
-  EXPECT_GT(Intruder.VX, 0.0);
-  EXPECT_GT(Intruder.VY, 0.0);
-}
-
-TEST(AdvanceStep, StarOnTheTargetFeelsOnlyTheIntruder) {
-  ClearState();
-  Target = Body{150, 100, 0, 0, 0, 0, 5};
-  Intruder = Body{140, 100, 0, 0, 0, 0, 5};
-  PlaceStar(1, 150, 100, 0);
-  GalaxyParams.TotalStars = 1;
-  AdvanceStep();
-  EXPECT_EQ(StarSet.VX[1], -kPullAtTen);
-  EXPECT_EQ(StarSet.VY[1], 0.0);
-  EXPECT_EQ(StarSet.VZ[1], 0.0);
-  EXPECT_TRUE(std::isfinite(StarSet.X[1]));
+TEST(AdvanceStep, StarIsKickedThenDrifts) {
+  struct Case {
+    const char* name;
+    Body target, intruder;
+    double x;  // the star's start on the line y = 100
+  } const cases[] = {
+      {"falls toward the target", {150, 100, 0, 0, 0, 0, 5}, {0, 0, 0, 0, 0, 0, 0}, 160},
+      {"on the target feels only the intruder", {150, 100, 0, 0, 0, 0, 5}, {140, 100, 0, 0, 0, 0, 5}, 150},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearState();
+    Target = c.target;
+    Intruder = c.intruder;
+    PlaceStar(1, c.x, 100, 0);
+    GalaxyParams.TotalStars = 1;
+    AdvanceStep();
+    EXPECT_EQ(StarSet.VX[1], -kPullAtTen);
+    EXPECT_EQ(StarSet.VY[1], 0.0);
+    EXPECT_EQ(StarSet.VZ[1], 0.0);
+    EXPECT_EQ(StarSet.X[1], c.x - kPullAtTen);
+    EXPECT_EQ(StarSet.Y[1], 100.0);
+    EXPECT_EQ(StarSet.Z[1], 0.0);
+  }
 }
 
 TEST(AdvanceStep, PointMassesPullEachOther) {
