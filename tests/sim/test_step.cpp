@@ -9,10 +9,13 @@
 
 namespace {
 
-void ClearState() {
+// No stars, and the two point masses as given.
+void ClearState(const Body& target, const Body& intruder) {
   StarSet = {};
   Softening = 1.0;
   GalaxyParams = GalaxyCounts{0, 0, 0};
+  Target = target;
+  Intruder = intruder;
 }
 
 void PlaceStar(int k, double x, double y, double z) {
@@ -36,9 +39,7 @@ TEST(AdvanceStep, StarIsKickedThenDrifts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ClearState();
-    Target = c.target;
-    Intruder = c.intruder;
+    ClearState(c.target, c.intruder);
     PlaceStar(1, c.x, 100, 0);
     GalaxyParams.TotalStars = 1;
     AdvanceStep();
@@ -63,9 +64,7 @@ TEST(AdvanceStep, PointMassesPullEachOther) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ClearState();
-    Target = c.target;
-    Intruder = c.intruder;
+    ClearState(c.target, c.intruder);
     AdvanceStep();
     EXPECT_EQ(Target.VX, c.target.VX + c.target_kick);
     EXPECT_EQ(Target.VY, c.target.VY);
@@ -78,9 +77,7 @@ TEST(AdvanceStep, PointMassesPullEachOther) {
     EXPECT_EQ(Intruder.Z, c.intruder.Z + Intruder.VZ);
   }
   // Ten apart, the intruder gets the mirrored kick; so does the massless one.
-  ClearState();
-  Target = cases[0].target;
-  Intruder = cases[0].intruder;
+  ClearState(cases[0].target, cases[0].intruder);
   AdvanceStep();
   EXPECT_EQ(Intruder.VX, -kPullAtTen);
   EXPECT_EQ(Intruder.X, 160 - kPullAtTen);
@@ -91,9 +88,7 @@ TEST(AdvanceStep, PointMassesPullEachOther) {
 }
 
 TEST(AdvanceStep, PointMassesExchangeEqualAndOppositeMomentum) {
-  ClearState();
-  Target = Body{150, 100, 0, 0, 0, 0, 5};
-  Intruder = Body{100, 120, 10, 0.3, -0.1, 0.05, 2.5};
+  ClearState(Body{150, 100, 0, 0, 0, 0, 5}, Body{100, 120, 10, 0.3, -0.1, 0.05, 2.5});
   for (int step = 0; step < 200; ++step) {
     const double tvx = Target.VX, tvy = Target.VY, tvz = Target.VZ;
     const double ivx = Intruder.VX, ivy = Intruder.VY, ivz = Intruder.VZ;
