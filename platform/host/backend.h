@@ -5,10 +5,10 @@
 #pragma once
 
 #include <chrono>
-#include <cstdint>
 #include <memory>
 #include <optional>
 
+#include "platform/host/pc_keys.h"
 #include "platform/machine.h"
 
 namespace platform::host {
@@ -21,9 +21,8 @@ enum class HostCommand { kScreenshot, kToggleRecording, kTogglePause, kHalveFps,
 class InputSink {
  public:
   virtual ~InputSink() = default;
-  virtual void Key(std::uint8_t code) = 0;          // a character key
-  virtual void ExtendedKey(std::uint8_t scan) = 0;  // 0 and then the scan code
-  virtual void UserBreak() = 0;                     // Ctrl-Break, window closed, SIGINT...
+  virtual void Key(BiosKey key) = 0;
+  virtual void UserBreak() = 0;  // Ctrl-Break, window closed, SIGINT...
   virtual void Command(HostCommand command) = 0;
 };
 

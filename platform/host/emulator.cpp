@@ -98,7 +98,7 @@ void Emulator::AtMoment(Moment moment) {
 void Emulator::RunScript() {
   while (!ScriptDone() && pending_wait_ == 0 && !machine_->Keys().Available() && !machine_->BreakRequested()) {
     const ScriptItem& item = script_[next_item_++];
-    if (const auto* key = std::get_if<ScriptKey>(&item)) {
+    if (const auto* key = std::get_if<BiosKey>(&item)) {
       Deliver(*key);
     } else if (const auto* wait = std::get_if<ScriptWait>(&item)) {
       pending_wait_ = wait->polls;
@@ -113,7 +113,7 @@ void Emulator::RunScript() {
   }
 }
 
-void Emulator::Deliver(const ScriptKey& key) {
+void Emulator::Deliver(const BiosKey& key) {
   if (idle_polls_ > 0) typed_ += "<wait " + std::to_string(idle_polls_) + ">";
   idle_polls_ = 0;
   typed_ += KeyScriptName(key);
@@ -130,13 +130,8 @@ void Emulator::ReleaseTypedKeys() {
   }
 }
 
-void Emulator::Key(std::uint8_t code) {
-  typed_ahead_.push_back({code, 0});
-  if (ScriptDone()) ReleaseTypedKeys();
-}
-
-void Emulator::ExtendedKey(std::uint8_t scan) {
-  typed_ahead_.push_back({0, scan});
+void Emulator::Key(BiosKey key) {
+  typed_ahead_.push_back(key);
   if (ScriptDone()) ReleaseTypedKeys();
 }
 

@@ -32,15 +32,14 @@ class Emulator final : public MachineHost, private InputSink {
   void OnKeyWait(Machine& machine) override;
   void OnPageShown(Machine& machine) override;
 
-  void Key(std::uint8_t code) override;
-  void ExtendedKey(std::uint8_t scan) override;
+  void Key(BiosKey key) override;
   void UserBreak() override;
   void Command(HostCommand command) override;
 
   // Runs script items while the program has taken every key delivered.
   void RunScript();
   bool ScriptDone() const { return next_item_ >= script_.size(); }
-  void Deliver(const ScriptKey& key);
+  void Deliver(const BiosKey& key);
   void ReleaseTypedKeys();
   // The moments at which the program's screen may become a frame.
   enum class Moment { kKeyPoll, kKeyWait, kPageShown };
@@ -60,7 +59,7 @@ class Emulator final : public MachineHost, private InputSink {
 
   std::size_t next_item_ = 0;
   int pending_wait_ = 0;
-  std::deque<ScriptKey> typed_ahead_;  // real keys that arrive while the script types
+  std::deque<BiosKey> typed_ahead_;  // real keys that arrive while the script types
 
   std::string typed_;   // the script typed so far
   int idle_polls_ = 0;  // polls answered no since the last key

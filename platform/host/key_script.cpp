@@ -1,62 +1,29 @@
 #include "platform/host/key_script.h"
 
-#include <array>
 #include <charconv>
 #include <optional>
 #include <utility>
 
 #include "platform/cp437.h"
-#include "platform/keyboard.h"
 
 namespace platform::host {
 
 namespace {
 
-constexpr ScriptKey Char(std::uint8_t code) { return {code, 0}; }
-constexpr ScriptKey Ext(std::uint8_t scan) { return {0, scan}; }
-
-constexpr std::array<std::pair<std::string_view, ScriptKey>, 31> kNamedKeys{{
-    {"Enter", Char(13)},
-    {"Esc", Char(27)},
-    {"Tab", Char(9)},
-    {"BS", Char(8)},
-    {"Space", Char(32)},
-    {"lt", Char('<')},
-    {"S-Tab", Ext(kScanShiftTab)},
-    {"Left", Ext(kScanLeft)},
-    {"Right", Ext(kScanRight)},
-    {"Up", Ext(kScanUp)},
-    {"Down", Ext(kScanDown)},
-    {"Home", Ext(kScanHome)},
-    {"End", Ext(kScanEnd)},
-    {"PgUp", Ext(kScanPgUp)},
-    {"PgDn", Ext(kScanPgDn)},
-    {"Ins", Ext(kScanIns)},
-    {"Del", Ext(kScanDel)},
-    {"C-Left", Ext(kScanCtrlLeft)},
-    {"C-Right", Ext(kScanCtrlRight)},
-    {"F1", Ext(kScanF1)},
-    {"F2", Ext(kScanF1 + 1)},
-    {"F3", Ext(kScanF1 + 2)},
-    {"F4", Ext(kScanF1 + 3)},
-    {"F5", Ext(kScanF1 + 4)},
-    {"F6", Ext(kScanF1 + 5)},
-    {"F7", Ext(kScanF1 + 6)},
-    {"F8", Ext(kScanF1 + 7)},
-    {"F9", Ext(kScanF1 + 8)},
-    {"F10", Ext(kScanF10)},
-    {"F11", Ext(kScanF11)},
-    {"F12", Ext(kScanF12)},
-}};
+// Names for two characters: one that is hard to see, and the one that
+// begins a name.
+constexpr std::pair<std::string_view, BiosKey> kCharacterNames[] = {{"Space", CharKey(' ')}, {"lt", CharKey('<')}};
 
 constexpr int kMaxRepeat = 100000;
 constexpr int kMaxWait = 100000000;
 
-std::optional<ScriptKey> NamedKey(std::string_view name) {
-  for (const auto& [text, key] : kNamedKeys)
+std::optional<BiosKey> NamedKey(std::string_view name) {
+  for (const PcKeyName& key : kPcKeys)
+    if (key.name == name) return key.bios;
+  for (const auto& [text, key] : kCharacterNames)
     if (text == name) return key;
   if (name.size() == 3 && name[0] == 'C' && name[1] == '-' && name[2] >= 'a' && name[2] <= 'z')
-    return Char(static_cast<std::uint8_t>(name[2] - 'a' + 1));
+    return CtrlLetter(name[2]);
   return std::nullopt;
 }
 
@@ -88,7 +55,7 @@ ScriptParse ParseKeyScript(std::string_view script) {
       if (length == 0) return fail(at, "not UTF-8 text");
       const auto code = UnicodeToCp437(ch);
       if (!code || *code == 0) return fail(at, "a character the PC keyboard cannot type");
-      parse.items.emplace_back(Char(*code));
+      parse.items.emplace_back(CharKey(*code));
       at += length;
       continue;
     }
@@ -132,9 +99,10 @@ ScriptParse ParseKeyScript(std::string_view script) {
   return parse;
 }
 
-std::string KeyScriptName(const ScriptKey& key) {
-  for (const auto& [text, named] : kNamedKeys)
-    if (named == key && text != "Space") return "<" + std::string(text) + ">";
+std::string KeyScriptName(const BiosKey& key) {
+  for (const PcKeyName& named : kPcKeys)
+    if (named.bios == key) return "<" + std::string(named.name) + ">";
+  if (key.code == '<') return "<lt>";
   if (key.code >= 1 && key.code <= 26) return std::string("<C-") + static_cast<char>('a' + key.code - 1) + ">";
   if (key.code == 0) return "";  // an extended key no script name types
   std::string text;

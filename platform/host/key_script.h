@@ -2,21 +2,15 @@
 // "abc<Enter*9><wait 300><shot f.png><Esc>".
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "platform/host/pc_keys.h"
+
 namespace platform::host {
 
-// One key as the keyboard delivers it: a character code, or an extended key
-// (code 0 followed by its scan code).
-struct ScriptKey {
-  std::uint8_t code = 0;
-  std::uint8_t scan = 0;  // meaningful when code is 0
-  bool operator==(const ScriptKey&) const = default;
-};
 struct ScriptWait {
   int polls = 0;
   bool operator==(const ScriptWait&) const = default;
@@ -33,7 +27,7 @@ struct ScriptBreak {
   bool operator==(const ScriptBreak&) const = default;
 };
 
-using ScriptItem = std::variant<ScriptKey, ScriptWait, ScriptShot, ScriptText, ScriptBreak>;
+using ScriptItem = std::variant<BiosKey, ScriptWait, ScriptShot, ScriptText, ScriptBreak>;
 
 struct ScriptParse {
   std::vector<ScriptItem> items;  // a repeated key appears once per repeat
@@ -43,6 +37,6 @@ struct ScriptParse {
 ScriptParse ParseKeyScript(std::string_view script);
 
 // The script text that types this key (the inverse of parsing one key).
-std::string KeyScriptName(const ScriptKey& key);
+std::string KeyScriptName(const BiosKey& key);
 
 }  // namespace platform::host

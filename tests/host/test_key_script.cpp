@@ -6,8 +6,8 @@ using namespace platform::host;
 
 namespace {
 
-ScriptKey Char(int code) { return {static_cast<std::uint8_t>(code), 0}; }
-ScriptKey Ext(int scan) { return {0, static_cast<std::uint8_t>(scan)}; }
+constexpr BiosKey Char(int code) { return CharKey(static_cast<std::uint8_t>(code)); }
+constexpr BiosKey Ext(int scan) { return ExtendedKey(static_cast<std::uint8_t>(scan)); }
 
 std::vector<ScriptItem> Items(std::string_view script) {
   const ScriptParse parse = ParseKeyScript(script);
@@ -20,7 +20,7 @@ std::vector<ScriptItem> Items(std::string_view script) {
 TEST(KeyScript, EveryKeyName) {
   const struct {
     const char* script;
-    ScriptKey key;
+    BiosKey key;
   } cases[] = {
       {"<Enter>", Char(13)},  {"<Esc>", Char(27)},     {"<Tab>", Char(9)},  {"<S-Tab>", Ext(15)}, {"<BS>", Char(8)},
       {"<Left>", Ext(75)},    {"<Right>", Ext(77)},    {"<Up>", Ext(72)},   {"<Down>", Ext(80)},  {"<Home>", Ext(71)},
@@ -32,7 +32,7 @@ TEST(KeyScript, EveryKeyName) {
   for (const auto& c : cases) {
     const auto items = Items(c.script);
     ASSERT_EQ(items.size(), 1u) << c.script;
-    EXPECT_EQ(std::get<ScriptKey>(items[0]), c.key) << c.script;
+    EXPECT_EQ(std::get<BiosKey>(items[0]), c.key) << c.script;
   }
 }
 
@@ -73,14 +73,14 @@ TEST(KeyScript, MalformedScriptsNameThePositionOfTheFault) {
 
 TEST(KeyScript, NamesParseBackToTheSameKey) {
   for (int code = 1; code < 256; ++code) {
-    const ScriptKey key = Char(code);
+    const BiosKey key = Char(code);
     const auto items = Items(KeyScriptName(key));
     ASSERT_EQ(items.size(), 1u) << code;
-    EXPECT_EQ(std::get<ScriptKey>(items[0]), key) << code << " named " << KeyScriptName(key);
+    EXPECT_EQ(std::get<BiosKey>(items[0]), key) << code << " named " << KeyScriptName(key);
   }
   for (int scan : {15, 59, 68, 71, 72, 73, 75, 77, 79, 80, 81, 82, 83, 115, 116, 133, 134}) {
     const auto items = Items(KeyScriptName(Ext(scan)));
     ASSERT_EQ(items.size(), 1u) << scan;
-    EXPECT_EQ(std::get<ScriptKey>(items[0]), Ext(scan));
+    EXPECT_EQ(std::get<BiosKey>(items[0]), Ext(scan));
   }
 }

@@ -1,4 +1,3 @@
-#include <SDL_keycode.h>
 #include <gtest/gtest.h>
 
 #include "platform/host/window/keys.h"
@@ -9,70 +8,85 @@ namespace {
 
 using Kind = KeyAction::Kind;
 
-struct KeyCase {
-  SDL_Keycode key;
-  std::uint16_t modifiers;
-  KeyAction expected;
-};
+KeyAction Char(std::uint8_t code) { return {Kind::kKey, {code, 0}, {}}; }
+KeyAction Ext(std::uint8_t scan) { return {Kind::kKey, {0, scan}, {}}; }
+KeyAction Cmd(HostCommand command) { return {Kind::kCommand, {}, command}; }
 
-KeyAction Char(std::uint8_t code) { return {Kind::kChar, code, {}}; }
-KeyAction Ext(std::uint8_t scan) { return {Kind::kExtended, scan, {}}; }
-KeyAction Cmd(HostCommand command) { return {Kind::kCommand, 0, command}; }
+WindowKey Pc(PcKey key) { return {WindowKey::Kind::kPc, key}; }
+WindowKey Keypad(PcKey key) { return {WindowKey::Kind::kKeypad, key}; }
+WindowKey F(int number) { return {WindowKey::Kind::kFunction, {}, number}; }
+WindowKey Letter(char letter) { return {WindowKey::Kind::kLetter, {}, 0, letter}; }
+constexpr WindowKey kOther{};
+constexpr WindowKey kPrintScreen{WindowKey::Kind::kPrintScreen};
+constexpr WindowKey kPause{WindowKey::Kind::kPause};
+
+constexpr WindowModifiers kNone{};
+constexpr WindowModifiers kCtrl{.ctrl = true};
+constexpr WindowModifiers kAlt{.alt = true};
+constexpr WindowModifiers kShift{.shift = true};
+constexpr WindowModifiers kNumLock{.num_lock = true};
+constexpr WindowModifiers kCtrlAlt{.ctrl = true, .alt = true};
 
 TEST(WindowKeys, KeyDownsBecomeBiosCodesBreaksOrEmulatorCommands) {
-  const KeyCase cases[] = {
-      {SDLK_RETURN, KMOD_NONE, Char(13)},
-      {SDLK_KP_ENTER, KMOD_NONE, Char(13)},
-      {SDLK_BACKSPACE, KMOD_NONE, Char(8)},
-      {SDLK_TAB, KMOD_NONE, Char(9)},
-      {SDLK_TAB, KMOD_LSHIFT, Ext(kScanShiftTab)},
-      {SDLK_ESCAPE, KMOD_NONE, Char(27)},
-      {SDLK_a, KMOD_LCTRL, Char(1)},
-      {SDLK_z, KMOD_RCTRL, Char(26)},
-      {SDLK_c, KMOD_LCTRL, Char(3)},
-      {SDLK_LEFT, KMOD_NONE, Ext(kScanLeft)},
-      {SDLK_LEFT, KMOD_LSHIFT, Ext(kScanLeft)},
-      {SDLK_RIGHT, KMOD_NONE, Ext(kScanRight)},
-      {SDLK_UP, KMOD_NONE, Ext(kScanUp)},
-      {SDLK_DOWN, KMOD_NONE, Ext(kScanDown)},
-      {SDLK_HOME, KMOD_NONE, Ext(kScanHome)},
-      {SDLK_END, KMOD_NONE, Ext(kScanEnd)},
-      {SDLK_PAGEUP, KMOD_NONE, Ext(kScanPgUp)},
-      {SDLK_PAGEDOWN, KMOD_NONE, Ext(kScanPgDn)},
-      {SDLK_INSERT, KMOD_NONE, Ext(kScanIns)},
-      {SDLK_DELETE, KMOD_NONE, Ext(kScanDel)},
-      {SDLK_LEFT, KMOD_LCTRL, Ext(kScanCtrlLeft)},
-      {SDLK_RIGHT, KMOD_RCTRL, Ext(kScanCtrlRight)},
-      {SDLK_F1, KMOD_NONE, Ext(59)},
-      {SDLK_F5, KMOD_NONE, Ext(63)},
-      {SDLK_F10, KMOD_NONE, Ext(68)},
-      {SDLK_F11, KMOD_NONE, Ext(133)},
-      {SDLK_F12, KMOD_NONE, Ext(134)},
+  const struct {
+    const char* name;
+    WindowKey key;
+    WindowModifiers modifiers;
+    KeyAction expected;
+  } cases[] = {
+      {"enter", Pc(PcKey::kEnter), kNone, Char(13)},
+      {"backspace", Pc(PcKey::kBackspace), kNone, Char(8)},
+      {"tab", Pc(PcKey::kTab), kNone, Char(9)},
+      {"shift-tab", Pc(PcKey::kTab), kShift, Ext(kScanShiftTab)},
+      {"esc", Pc(PcKey::kEsc), kNone, Char(27)},
+      {"ctrl-a", Letter('a'), kCtrl, Char(1)},
+      {"ctrl-z", Letter('z'), kCtrl, Char(26)},
+      {"ctrl-c is a key", Letter('c'), kCtrl, Char(3)},
+      {"left", Pc(PcKey::kLeft), kNone, Ext(kScanLeft)},
+      {"shift-left", Pc(PcKey::kLeft), kShift, Ext(kScanLeft)},
+      {"right", Pc(PcKey::kRight), kNone, Ext(kScanRight)},
+      {"up", Pc(PcKey::kUp), kNone, Ext(kScanUp)},
+      {"down", Pc(PcKey::kDown), kNone, Ext(kScanDown)},
+      {"home", Pc(PcKey::kHome), kNone, Ext(kScanHome)},
+      {"end", Pc(PcKey::kEnd), kNone, Ext(kScanEnd)},
+      {"page up", Pc(PcKey::kPgUp), kNone, Ext(kScanPgUp)},
+      {"page down", Pc(PcKey::kPgDn), kNone, Ext(kScanPgDn)},
+      {"insert", Pc(PcKey::kIns), kNone, Ext(kScanIns)},
+      {"delete", Pc(PcKey::kDel), kNone, Ext(kScanDel)},
+      {"ctrl-left", Pc(PcKey::kLeft), kCtrl, Ext(kScanCtrlLeft)},
+      {"ctrl-right", Pc(PcKey::kRight), kCtrl, Ext(kScanCtrlRight)},
+      {"f1", F(1), kNone, Ext(59)},
+      {"f5", F(5), kNone, Ext(63)},
+      {"f10", F(10), kNone, Ext(68)},
+      {"f11", F(11), kNone, Ext(133)},
+      {"f12", F(12), kNone, Ext(134)},
+      {"alt-f1 is nothing", F(1), kAlt, {}},
       // Keypad navigation only while Num Lock is off; with it on, digits come as text.
-      {SDLK_KP_4, KMOD_NONE, Ext(kScanLeft)},
-      {SDLK_KP_PERIOD, KMOD_NONE, Ext(kScanDel)},
-      {SDLK_KP_4, KMOD_NUM, {}},
+      {"keypad left", Keypad(PcKey::kLeft), kNone, Ext(kScanLeft)},
+      {"keypad delete", Keypad(PcKey::kDel), kNone, Ext(kScanDel)},
+      {"keypad with num lock", Keypad(PcKey::kLeft), kNumLock, {}},
+      {"ctrl-keypad left stays left", Keypad(PcKey::kLeft), kCtrl, Ext(kScanLeft)},
       // Printable keys arrive as text input instead.
-      {SDLK_a, KMOD_NONE, {}},
-      {SDLK_a, KMOD_LSHIFT, {}},
-      {SDLK_SPACE, KMOD_NONE, {}},
-      {SDLK_a, KMOD_LCTRL | KMOD_LALT, {}},
+      {"letter", Letter('a'), kNone, {}},
+      {"shifted letter", Letter('a'), kShift, {}},
+      {"ctrl-alt letter", Letter('a'), kCtrlAlt, {}},
+      {"other key", kOther, kCtrl, {}},
       // The emulator's own keys.
-      {SDLK_RETURN, KMOD_LALT, Cmd(HostCommand::kToggleFullscreen)},
-      {SDLK_F5, KMOD_LCTRL, Cmd(HostCommand::kScreenshot)},
-      {SDLK_PRINTSCREEN, KMOD_NONE, Cmd(HostCommand::kScreenshot)},
-      {SDLK_F7, KMOD_RCTRL, Cmd(HostCommand::kToggleRecording)},
-      {SDLK_PAUSE, KMOD_LALT, Cmd(HostCommand::kTogglePause)},
-      {SDLK_F11, KMOD_LCTRL, Cmd(HostCommand::kHalveFps)},
-      {SDLK_F12, KMOD_LCTRL, Cmd(HostCommand::kDoubleFps)},
-      {SDLK_F3, KMOD_LCTRL, {}},
-      {SDLK_PAUSE, KMOD_LCTRL, {Kind::kBreak, 0, {}}},
-      {SDLK_PAUSE, KMOD_NONE, {}},
+      {"alt-enter", Pc(PcKey::kEnter), kAlt, Cmd(HostCommand::kToggleFullscreen)},
+      {"ctrl-f5", F(5), kCtrl, Cmd(HostCommand::kScreenshot)},
+      {"print screen", kPrintScreen, kNone, Cmd(HostCommand::kScreenshot)},
+      {"ctrl-f7", F(7), kCtrl, Cmd(HostCommand::kToggleRecording)},
+      {"alt-pause", kPause, kAlt, Cmd(HostCommand::kTogglePause)},
+      {"ctrl-f11", F(11), kCtrl, Cmd(HostCommand::kHalveFps)},
+      {"ctrl-f12", F(12), kCtrl, Cmd(HostCommand::kDoubleFps)},
+      {"ctrl-f3 is nothing", F(3), kCtrl, {}},
+      {"ctrl-pause breaks", kPause, kCtrl, {Kind::kBreak, {}, {}}},
+      {"pause alone is nothing", kPause, kNone, {}},
   };
-  for (const KeyCase& c : cases) {
+  for (const auto& c : cases) {
     const KeyAction got = TranslateKey(c.key, c.modifiers);
-    EXPECT_EQ(got, c.expected) << "key " << c.key << " with modifiers " << c.modifiers << ": kind "
-                               << static_cast<int>(got.kind) << " code " << int{got.code};
+    EXPECT_EQ(got, c.expected) << c.name << ": kind " << static_cast<int>(got.kind) << " code " << int{got.key.code}
+                               << " scan " << int{got.key.scan};
   }
 }
 

@@ -3,41 +3,42 @@
 #include <curses.h>
 
 #include "platform/cp437.h"
-#include "platform/keyboard.h"
 
 namespace platform::host {
 
 namespace {
 
-TerminalKey Char(std::uint8_t code) { return {TerminalKey::Kind::kChar, code}; }
-TerminalKey Extended(std::uint8_t scan) { return {TerminalKey::Kind::kExtended, scan}; }
+TerminalKey Key(BiosKey key) { return {TerminalKey::Kind::kKey, key}; }
+
+// The PC key for one of ncurses' key codes.
+std::optional<PcKey> CursesKey(int key) {
+  switch (key) {
+    case KEY_LEFT: return PcKey::kLeft;
+    case KEY_RIGHT: return PcKey::kRight;
+    case KEY_UP: return PcKey::kUp;
+    case KEY_DOWN: return PcKey::kDown;
+    case KEY_HOME:
+    case KEY_A1: return PcKey::kHome;
+    case KEY_END:
+    case KEY_C1: return PcKey::kEnd;
+    case KEY_PPAGE:
+    case KEY_A3: return PcKey::kPgUp;
+    case KEY_NPAGE:
+    case KEY_C3: return PcKey::kPgDn;
+    case KEY_IC: return PcKey::kIns;
+    case KEY_DC: return PcKey::kDel;
+    case KEY_BTAB: return PcKey::kShiftTab;
+    case KEY_BACKSPACE: return PcKey::kBackspace;
+    case KEY_ENTER: return PcKey::kEnter;
+    default: return std::nullopt;
+  }
+}
 
 TerminalKey TranslateFunctionKey(int key, const TerminalKeyCodes& codes) {
-  if (key >= 0 && key == codes.ctrl_left) return Extended(kScanCtrlLeft);
-  if (key >= 0 && key == codes.ctrl_right) return Extended(kScanCtrlRight);
-  if (key >= KEY_F(1) && key <= KEY_F(10)) return Extended(static_cast<std::uint8_t>(kScanF1 + (key - KEY_F(1))));
-  switch (key) {
-    case KEY_LEFT: return Extended(kScanLeft);
-    case KEY_RIGHT: return Extended(kScanRight);
-    case KEY_UP: return Extended(kScanUp);
-    case KEY_DOWN: return Extended(kScanDown);
-    case KEY_HOME:
-    case KEY_A1: return Extended(kScanHome);
-    case KEY_END:
-    case KEY_C1: return Extended(kScanEnd);
-    case KEY_PPAGE:
-    case KEY_A3: return Extended(kScanPgUp);
-    case KEY_NPAGE:
-    case KEY_C3: return Extended(kScanPgDn);
-    case KEY_IC: return Extended(kScanIns);
-    case KEY_DC: return Extended(kScanDel);
-    case KEY_BTAB: return Extended(kScanShiftTab);
-    case KEY_F(11): return Extended(kScanF11);
-    case KEY_F(12): return Extended(kScanF12);
-    case KEY_BACKSPACE: return Char(8);
-    case KEY_ENTER: return Char(13);
-    default: return {};
-  }
+  if (const auto arrow = CtrlArrow(key, codes)) return Key(Bios(*arrow));
+  if (key >= KEY_F(1) && key <= KEY_F(12)) return Key(FunctionKey(key - KEY_F(0)));
+  if (const auto pc = CursesKey(key)) return Key(Bios(*pc));
+  return {};
 }
 
 // After an ESC: true when it began a key sequence the terminal does not
@@ -66,19 +67,25 @@ bool DropUnknownSequence() {
 
 }  // namespace
 
-TerminalKey TranslateTerminalKey(bool function_key, std::uint32_t value, const TerminalKeyCodes& codes) {
-  if (function_key) return TranslateFunctionKey(static_cast<int>(value), codes);
-  switch (value) {
+std::optional<PcKey> CtrlArrow(int key_code, const TerminalKeyCodes& codes) {
+  if (key_code < 0) return std::nullopt;  // -1 marks a key the terminal lacks
+  if (key_code == codes.ctrl_left) return PcKey::kCtrlLeft;
+  if (key_code == codes.ctrl_right) return PcKey::kCtrlRight;
+  return std::nullopt;
+}
+
+TerminalKey TranslateTerminalCharacter(char32_t ch) {
+  switch (ch) {
     case 0: return {};  // a 0 would start an extended key
     case '\n':
-    case '\r': return Char(13);
-    case 127: return Char(8);
-    case 28: return {TerminalKey::Kind::kBreak, 0};
+    case '\r': return Key(Bios(PcKey::kEnter));
+    case 127: return Key(Bios(PcKey::kBackspace));
+    case 28: return {TerminalKey::Kind::kBreak, {}};
     default: break;
   }
-  if (value < 128) return Char(static_cast<std::uint8_t>(value));
+  if (ch < 128) return Key(CharKey(static_cast<std::uint8_t>(ch)));
   // Only the upper half: the glyphs of the control codes must not type them.
-  if (const auto code = UnicodeToCp437(static_cast<char32_t>(value)); code && *code >= 128) return Char(*code);
+  if (const auto code = UnicodeToCp437(ch); code && *code >= 128) return Key(CharKey(*code));
   return {};
 }
 
@@ -90,11 +97,11 @@ bool ReadTerminalKeys(InputSink& sink, const TerminalKeyCodes& codes) {
     if (kind == ERR) return any;
     if (kind == KEY_CODE_YES && value == KEY_RESIZE) continue;
     if (kind == OK && value == 27 && DropUnknownSequence()) continue;
-    const TerminalKey key = TranslateTerminalKey(kind == KEY_CODE_YES, static_cast<std::uint32_t>(value), codes);
+    const TerminalKey key = kind == KEY_CODE_YES ? TranslateFunctionKey(static_cast<int>(value), codes)
+                                                 : TranslateTerminalCharacter(static_cast<char32_t>(value));
     switch (key.kind) {
       case TerminalKey::Kind::kNone: continue;
-      case TerminalKey::Kind::kChar: sink.Key(key.code); break;
-      case TerminalKey::Kind::kExtended: sink.ExtendedKey(key.code); break;
+      case TerminalKey::Kind::kKey: sink.Key(key.key); break;
       case TerminalKey::Kind::kBreak: sink.UserBreak(); return true;
     }
     any = true;

@@ -1,8 +1,9 @@
 // What a key read from the terminal means to the emulated PC: the BIOS code
-// the window host would deliver for the same key.
+// the window host would deliver for the same key. ncurses' own key codes
+// are mapped in keys.cpp; what is decided beyond them is declared here.
 #pragma once
 
-#include <cstdint>
+#include <optional>
 
 #include "platform/host/backend.h"
 
@@ -16,15 +17,18 @@ struct TerminalKeyCodes {
 };
 
 struct TerminalKey {
-  enum class Kind { kNone, kChar, kExtended, kBreak };
+  enum class Kind { kNone, kKey, kBreak };
   Kind kind = Kind::kNone;
-  std::uint8_t code = 0;  // the character, or the scan code of an extended key
+  BiosKey key;  // kKey
   bool operator==(const TerminalKey&) const = default;
 };
 
-// Translates one result of wget_wch: a key code (function_key) or a Unicode
-// character. Ctrl-\ is a user break; Ctrl-C stays a key, as raw input gives it.
-TerminalKey TranslateTerminalKey(bool function_key, std::uint32_t value, const TerminalKeyCodes& codes);
+// A character read from the terminal. Ctrl-\ is a user break; Ctrl-C stays
+// a key, as raw input gives it.
+TerminalKey TranslateTerminalCharacter(char32_t ch);
+
+// The terminal's own Ctrl-Left and Ctrl-Right among ncurses' key codes.
+std::optional<PcKey> CtrlArrow(int key_code, const TerminalKeyCodes& codes);
 
 // Delivers the keys ncurses has read; true when any arrived. An ESC that
 // begins a key sequence the terminal does not describe is read with the rest

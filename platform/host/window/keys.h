@@ -1,6 +1,7 @@
-// What a key pressed in the window means: a BIOS key code for the program,
-// a user break, or a request of the emulator itself. Kept apart from the
-// window so that it can be checked without a display.
+// What a key pressed in the window means: a key of the PC for the program,
+// a user break, or a request of the emulator itself. The keys come named in
+// the window's own terms (sdl_keys.h maps SDL's onto them), so that the
+// rules can be checked without a display.
 #pragma once
 
 #include <cstdint>
@@ -11,17 +12,34 @@
 
 namespace platform::host {
 
+// A key of the window's keyboard. Printable keys arrive as typed text, so
+// only the letters are told apart among them, for Ctrl with a letter.
+struct WindowKey {
+  enum class Kind { kOther, kPc, kKeypad, kFunction, kLetter, kPrintScreen, kPause };
+  Kind kind = Kind::kOther;
+  PcKey pc = PcKey::kEnter;  // kPc: the key; kKeypad: the key it is while Num Lock is off
+  int number = 0;            // kFunction: 1 to 12
+  char letter = 0;           // kLetter: 'a' to 'z'
+};
+
+struct WindowModifiers {
+  bool ctrl = false;
+  bool alt = false;
+  bool shift = false;
+  bool num_lock = false;
+};
+
 struct KeyAction {
-  enum class Kind { kNone, kChar, kExtended, kBreak, kCommand };
+  enum class Kind { kNone, kKey, kBreak, kCommand };
   Kind kind = Kind::kNone;
-  std::uint8_t code = 0;  // character code (kChar) or scan code (kExtended)
+  BiosKey key;  // kKey
   HostCommand command = HostCommand::kScreenshot;
   bool operator==(const KeyAction&) const = default;
 };
 
-// A key-down of an SDL key code with the SDL modifier state. Printable
-// characters give kNone: they arrive as text input (TextInputCodes).
-KeyAction TranslateKey(std::int32_t keycode, std::uint16_t modifiers);
+// A key-down with the modifiers held. Printable characters give kNone:
+// they arrive as text input (TextInputCodes).
+KeyAction TranslateKey(const WindowKey& key, const WindowModifiers& modifiers);
 
 // The code page 437 codes of typed UTF-8 text; characters the code page
 // lacks are left out.

@@ -16,6 +16,7 @@
 #include "platform/host/text_render.h"
 #include "platform/host/window/keys.h"
 #include "platform/host/window/layout.h"
+#include "platform/host/window/sdl_keys.h"
 
 namespace platform::host {
 
@@ -192,15 +193,14 @@ bool WindowBackend::Handle(const SDL_Event& event, InputSink& sink) {
       return false;
     case SDL_TEXTINPUT: {
       const std::vector<std::uint8_t> codes = TextInputCodes(event.text.text);
-      for (const std::uint8_t code : codes) sink.Key(code);
+      for (const std::uint8_t code : codes) sink.Key(CharKey(code));
       return !codes.empty();
     }
     case SDL_KEYDOWN: {
-      const KeyAction action = TranslateKey(event.key.keysym.sym, event.key.keysym.mod);
+      const KeyAction action = TranslateKey(ToWindowKey(event.key.keysym.sym), ToWindowModifiers(event.key.keysym.mod));
       switch (action.kind) {
         case KeyAction::Kind::kNone: return false;
-        case KeyAction::Kind::kChar: sink.Key(action.code); return true;
-        case KeyAction::Kind::kExtended: sink.ExtendedKey(action.code); return true;
+        case KeyAction::Kind::kKey: sink.Key(action.key); return true;
         case KeyAction::Kind::kBreak: sink.UserBreak(); return true;
         case KeyAction::Kind::kCommand:
           if (event.key.repeat != 0) return false;  // a held key asks once

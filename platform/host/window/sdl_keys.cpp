@@ -1,0 +1,52 @@
+#include "platform/host/window/sdl_keys.h"
+
+namespace platform::host {
+
+namespace {
+
+WindowKey Pc(PcKey key) { return {WindowKey::Kind::kPc, key}; }
+WindowKey Keypad(PcKey key) { return {WindowKey::Kind::kKeypad, key}; }
+
+}  // namespace
+
+WindowKey ToWindowKey(SDL_Keycode key) {
+  if (key >= SDLK_F1 && key <= SDLK_F12) return {WindowKey::Kind::kFunction, {}, key - SDLK_F1 + 1};
+  if (key >= SDLK_a && key <= SDLK_z) return {WindowKey::Kind::kLetter, {}, 0, static_cast<char>(key)};
+  switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Pc(PcKey::kEnter);
+    case SDLK_BACKSPACE: return Pc(PcKey::kBackspace);
+    case SDLK_TAB: return Pc(PcKey::kTab);
+    case SDLK_ESCAPE: return Pc(PcKey::kEsc);
+    case SDLK_LEFT: return Pc(PcKey::kLeft);
+    case SDLK_RIGHT: return Pc(PcKey::kRight);
+    case SDLK_UP: return Pc(PcKey::kUp);
+    case SDLK_DOWN: return Pc(PcKey::kDown);
+    case SDLK_HOME: return Pc(PcKey::kHome);
+    case SDLK_END: return Pc(PcKey::kEnd);
+    case SDLK_PAGEUP: return Pc(PcKey::kPgUp);
+    case SDLK_PAGEDOWN: return Pc(PcKey::kPgDn);
+    case SDLK_INSERT: return Pc(PcKey::kIns);
+    case SDLK_DELETE: return Pc(PcKey::kDel);
+    case SDLK_KP_4: return Keypad(PcKey::kLeft);
+    case SDLK_KP_6: return Keypad(PcKey::kRight);
+    case SDLK_KP_8: return Keypad(PcKey::kUp);
+    case SDLK_KP_2: return Keypad(PcKey::kDown);
+    case SDLK_KP_7: return Keypad(PcKey::kHome);
+    case SDLK_KP_1: return Keypad(PcKey::kEnd);
+    case SDLK_KP_9: return Keypad(PcKey::kPgUp);
+    case SDLK_KP_3: return Keypad(PcKey::kPgDn);
+    case SDLK_KP_0: return Keypad(PcKey::kIns);
+    case SDLK_KP_PERIOD: return Keypad(PcKey::kDel);
+    case SDLK_PRINTSCREEN: return {WindowKey::Kind::kPrintScreen};
+    case SDLK_PAUSE: return {WindowKey::Kind::kPause};
+    default: return {};
+  }
+}
+
+WindowModifiers ToWindowModifiers(Uint16 modifiers) {
+  return {(modifiers & KMOD_CTRL) != 0, (modifiers & KMOD_ALT) != 0, (modifiers & KMOD_SHIFT) != 0,
+          (modifiers & KMOD_NUM) != 0};
+}
+
+}  // namespace platform::host

@@ -1,0 +1,13 @@
+// SDL's key codes and modifier state in the window's own terms (keys.h).
+#pragma once
+
+#include <SDL_keyboard.h>
+
+#include "platform/host/window/keys.h"
+
+namespace platform::host {
+
+WindowKey ToWindowKey(SDL_Keycode key);
+WindowModifiers ToWindowModifiers(Uint16 modifiers);
+
+}  // namespace platform::host
