@@ -52,11 +52,6 @@ Rgb ShownColour(int colours, std::uint8_t value) {
   return kStandardPalette[value & 0x0F];
 }
 
-std::uint8_t GraphicsDevice::Pixel(int page, int x, int y) const {
-  assert(IsOpen() && x >= 0 && x < mode_->width && y >= 0 && y < mode_->height);
-  return pages_[page][static_cast<std::size_t>(y) * mode_->width + x];
-}
-
 void GraphicsDevice::Open(const GraphicsMode& mode) {
   mode_ = &mode;
   // assign keeps the memory of an earlier mode when it is large enough.

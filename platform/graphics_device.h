@@ -48,8 +48,6 @@ class GraphicsDevice {
   int ActivePage() const { return active_; }
   int VisualPage() const { return visual_; }
   std::span<const std::uint8_t> Page(int page) const { return pages_[page]; }
-  std::uint8_t Pixel(int page, int x, int y) const;
-  const Viewport& View() const { return view_; }
 
   // Opens the mode: both pages black, page 0 active and shown, viewport the
   // whole screen with clipping on, drawing colour the largest colour number.

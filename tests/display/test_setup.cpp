@@ -12,6 +12,8 @@
 
 namespace {
 
+using test_support::PixelAt;
+
 using platform::Adapter;
 using test_support::AdapterMode;
 using test_support::Lit;
@@ -59,7 +61,7 @@ TEST_P(SetupDisplayModes, MeasuresTheScreenAndDrawsTheFrames) {
   EXPECT_EQ(m.host.pages_shown, 0);
   EXPECT_EQ(Lit(dev, 0), Frames(max_y));
   // The frames take the largest colour number, the drawing colour InitGraph leaves.
-  EXPECT_EQ(dev.Pixel(0, 319, max_y / 2), c.colours - 1);
+  EXPECT_EQ(PixelAt(dev, 0, 319, max_y / 2), c.colours - 1);
   if (c.page_flip)
     EXPECT_EQ(Lit(dev, 1), Frames(max_y));
   else

@@ -20,6 +20,8 @@
 // Counts every allocation of this test binary, so that a frame that allocates
 // shows up.
 namespace {
+
+using test_support::PixelAt;
 std::size_t allocations = 0;
 }  // namespace
 
@@ -71,7 +73,7 @@ class Views : public testing::Test {
     Pixels p;
     for (int y = 1; y <= g.MaxY - 1; ++y)
       for (int x = x1; x <= x2; ++x) {
-        const std::uint8_t v = Device().Pixel(Device().ActivePage(), x, y);
+        const std::uint8_t v = PixelAt(Device(), Device().ActivePage(), x, y);
         if (colour == 0 ? v != 0 : v == colour) p.insert({x - x1, y - 1});
       }
     return p;
@@ -86,7 +88,7 @@ class Views : public testing::Test {
       for (int x = 0; x <= g.MaxX; ++x) {
         const bool frame = x == 0 || x == g.MaxX / 2 || x == g.MaxX || y == 0 || y == g.MaxY;
         if (frame) {
-          ASSERT_EQ(Device().Pixel(page, x, y), 15) << x << "," << y;
+          ASSERT_EQ(PixelAt(Device(), page, x, y), 15) << x << "," << y;
         }
       }
   }

@@ -8,9 +8,12 @@
 #include "platform/graph.h"
 #include "platform/runtime.h"
 #include "tests/support/modes.h"
+#include "tests/support/pixels.h"
 #include "tests/support/test_machine.h"
 
 namespace {
+
+using test_support::PixelAt;
 
 using platform::Adapter;
 using test_support::RunUntilHalt;
@@ -113,12 +116,12 @@ TEST(Graph, OperationsReachTheActivePageThroughTheViewport) {
   Circle(50, 50, 2);
   PutPixel(-1, 10, 14);  // clipped
   PutPixel(10, 10, 14);
-  EXPECT_EQ(g.Pixel(1, 100, 50), 12);
-  EXPECT_EQ(g.Pixel(1, 103, 53), 12);
-  EXPECT_EQ(g.Pixel(1, 152, 100), 12);
-  EXPECT_EQ(g.Pixel(1, 150, 102), 12);
-  EXPECT_EQ(g.Pixel(1, 110, 60), 14);
-  EXPECT_EQ(g.Pixel(1, 99, 60), 0);
+  EXPECT_EQ(PixelAt(g, 1, 100, 50), 12);
+  EXPECT_EQ(PixelAt(g, 1, 103, 53), 12);
+  EXPECT_EQ(PixelAt(g, 1, 152, 100), 12);
+  EXPECT_EQ(PixelAt(g, 1, 150, 102), 12);
+  EXPECT_EQ(PixelAt(g, 1, 110, 60), 14);
+  EXPECT_EQ(PixelAt(g, 1, 99, 60), 0);
   for (const std::uint8_t v : g.Page(0)) ASSERT_EQ(v, 0);
 }
 

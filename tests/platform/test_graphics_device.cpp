@@ -11,6 +11,8 @@
 
 namespace {
 
+using test_support::PixelAt;
+
 using platform::FindGraphicsMode;
 using platform::GraphicsDevice;
 using platform::GraphicsMode;
@@ -48,19 +50,20 @@ TEST(GraphicsDevice, OpenStartsCleanEveryTime) {
   EXPECT_TRUE(Lit(d, 1).empty());
   EXPECT_EQ(d.ActivePage(), 0);
   EXPECT_EQ(d.VisualPage(), 0);
-  EXPECT_EQ(d.View().x1, 0);
-  EXPECT_EQ(d.View().y1, 0);
-  EXPECT_EQ(d.View().x2, 639);
-  EXPECT_EQ(d.View().y2, 349);
-  EXPECT_TRUE(d.View().clip);
   EXPECT_EQ(d.Page(1).size(), 640u * 350u);
-  d.Rectangle(0, 0, 0, 0);
-  EXPECT_EQ(d.Pixel(0, 0, 0), 15) << "outlines in the largest colour number";
+  // The viewport is the whole screen again: a rectangle on its edge lands in
+  // full, in the largest colour number.
+  d.Rectangle(0, 0, 639, 349);
+  Pixels edge;
+  for (int x = 0; x <= 639; ++x) edge.insert({{x, 0}, {x, 349}});
+  for (int y = 0; y <= 349; ++y) edge.insert({{0, y}, {639, y}});
+  EXPECT_EQ(Lit(d, 0), edge);
+  EXPECT_EQ(PixelAt(d, 0, 0, 0), 15);
 
   d.Open(Cga());
   EXPECT_EQ(d.Page(0).size(), 640u * 200u);
   d.Rectangle(0, 0, 0, 0);
-  EXPECT_EQ(d.Pixel(0, 0, 0), 1);
+  EXPECT_EQ(PixelAt(d, 0, 0, 0), 1);
 }
 
 TEST(GraphicsDevice, ClippedPixelsStayInsideTheViewportAtEveryEdge) {
@@ -80,7 +83,7 @@ TEST(GraphicsDevice, ClippedPixelsStayInsideTheViewportAtEveryEdge) {
     if (c.drawn) expected.insert({c.x + 10, c.y + 20});
   }
   EXPECT_EQ(Lit(d, 0), expected);
-  EXPECT_EQ(d.Pixel(0, 10, 20), 7);
+  EXPECT_EQ(PixelAt(d, 0, 10, 20), 7);
 }
 
 TEST(GraphicsDevice, UnclippedDrawingStillStaysOnTheScreen) {
@@ -144,9 +147,13 @@ TEST(GraphicsDevice, RefusedViewportKeepsTheCurrentOne) {
                                       {20, 0, 10, 10},
                                       {0, 20, 10, 10}}) {
     d.SetViewPort(v.x1, v.y1, v.x2, v.y2, false);
-    EXPECT_EQ(d.View().x1, 10);
-    EXPECT_EQ(d.View().y2, 50);
-    EXPECT_TRUE(d.View().clip);
+    d.ClearViewPort();
+    // Drawing still counts from (10, 20) and is clipped to the old viewport.
+    d.PutPixel(0, 0, 7);
+    d.PutPixel(90, 30, 7);
+    d.PutPixel(91, 0, 7);
+    d.PutPixel(0, 31, 7);
+    EXPECT_EQ(Lit(d, 0), (Pixels{{10, 20}, {100, 50}}));
   }
 }
 
@@ -164,7 +171,7 @@ TEST(GraphicsDevice, PagesAreIndependent) {
   EXPECT_EQ(d.VisualPage(), 1);
   EXPECT_EQ(Lit(d, 0), (Pixels{{7, 7}}));
   EXPECT_EQ(Lit(d, 1).size(), 2u * 640u + 2u * 348u);
-  EXPECT_EQ(d.Pixel(1, 7, 7), 0);
+  EXPECT_EQ(PixelAt(d, 1, 7, 7), 0);
 }
 
 TEST(GraphicsDevice, TwoColourModesStoreEveryColourButBlackAsForeground) {
@@ -181,8 +188,8 @@ TEST(GraphicsDevice, TwoColourModesStoreEveryColourButBlackAsForeground) {
     d.PutPixel(1, 1, c.colour);
     d.SetColour(c.colour);
     d.Rectangle(3, 3, 3, 3);
-    EXPECT_EQ(d.Pixel(0, 1, 1), c.stored) << c.colour;
-    EXPECT_EQ(d.Pixel(0, 3, 3), c.stored) << c.colour;
+    EXPECT_EQ(PixelAt(d, 0, 1, 1), c.stored) << c.colour;
+    EXPECT_EQ(PixelAt(d, 0, 3, 3), c.stored) << c.colour;
   }
 }
 
@@ -277,7 +284,7 @@ TEST(GraphicsDevice, CircleIsClippedToTheViewport) {
   d.SetColour(12);
   d.Circle(0, 0, 2);
   EXPECT_EQ(LitAround(d, 100, 100), (Pixels{{2, 0}, {1, 2}, {0, 2}, {2, 1}}));
-  EXPECT_EQ(d.Pixel(0, 102, 100), 12);
+  EXPECT_EQ(PixelAt(d, 0, 102, 100), 12);
 }
 
 }  // namespace

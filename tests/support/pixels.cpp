@@ -19,11 +19,15 @@ Pixels Moved(const Pixels& shape, int x, int y) {
   return p;
 }
 
+std::uint8_t PixelAt(const platform::GraphicsDevice& device, int page, int x, int y) {
+  return device.Page(page)[static_cast<std::size_t>(y * device.Mode().width + x)];
+}
+
 Pixels Lit(const platform::GraphicsDevice& device, int page) {
   Pixels lit;
   for (int y = 0; y < device.Mode().height; ++y)
     for (int x = 0; x < device.Mode().width; ++x)
-      if (device.Pixel(page, x, y) != 0) lit.insert({x, y});
+      if (PixelAt(device, page, x, y) != 0) lit.insert({x, y});
   return lit;
 }
 

@@ -18,6 +18,9 @@ Pixels Art(const std::vector<std::string>& rows);
 // The shape moved so that its centre lands on (x, y).
 Pixels Moved(const Pixels& shape, int x, int y);
 
+// The colour number stored for a pixel of a page of an open device.
+std::uint8_t PixelAt(const platform::GraphicsDevice& device, int page, int x, int y);
+
 // Every pixel of a page that is not black.
 Pixels Lit(const platform::GraphicsDevice& device, int page);
 
