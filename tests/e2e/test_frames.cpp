@@ -181,8 +181,7 @@ struct Encounter {
 // circles sit on columns 94 and 224 of row 174 in both views.
 TEST(Frames, ExpectedCirclesSitOnTheWorkedColumns) {
   const AdapterMode& ega = test_support::ModeOf(platform::Adapter::kEga);
-  Encounter encounter({"equal masses", "", 1, 2, 1.0, 100, 0, 0, 0, 0, 0}, ega.height - 1);
-  encounter.stars.clear();
+  const Encounter encounter({"equal masses, no stars", "", 0, 0, 1.0, 100, 0, 0, 0, 0, 0}, ega.height - 1);
   test_support::Pixels circles = test_support::Moved(ega.circle, 94, 174);
   circles.merge(test_support::Moved(ega.circle, 224, 174));
   ExpectedScreen screen(ega);
