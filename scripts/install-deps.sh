@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   libpng-dev libgif-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   libsdl2-dev
   libchafa-dev libncurses-dev
   fonts-terminus-otb unifont

@@ -141,7 +141,7 @@ void Emulator::Command(HostCommand command) {
   switch (command) {
     case HostCommand::kScreenshot: TakeScreenshot(TimestampedName(".png")); break;
     case HostCommand::kToggleRecording:
-      if (!recorder_) recording_path_ = TimestampedName(".gif");
+      if (!recorder_) recording_path_ = TimestampedName(RecordingExtension(RecordingFormat::kMp4));
       ToggleRecording();
       break;
     case HostCommand::kTogglePause: paused_ = !paused_; break;
@@ -164,7 +164,9 @@ void Emulator::ShowFrame() {
   if (recorder_) {
     IndexedImage frame;
     std::string error;
-    if (ShownPicture(shown, frame, error)) recorder_->AddFrame(frame);
+    // Where real time runs on, a frame must not wait for the encoder.
+    const WhenBehind when_behind = backend_.Watched() && fps_ > 0 ? WhenBehind::kStop : WhenBehind::kWait;
+    if (ShownPicture(shown, frame, error) && !recorder_->AddFrame(std::move(frame), when_behind)) ToggleRecording();
   }
 }
 
@@ -194,7 +196,7 @@ void Emulator::ToggleRecording() {
     return;
   }
   std::string error;
-  recorder_ = OpenGifRecorder(recording_path_, fps_ > 0 ? fps_ : 60, error);
+  recorder_ = OpenRecorder(recording_path_, fps_ > 0 ? fps_ : 60, error);
   if (!recorder_) Warn(error);
 }
 

@@ -68,7 +68,7 @@ class Emulator final : public MachineHost, private InputSink {
   bool flipping_ = false;  // the program shows its frames with SetVisualPage
   bool paused_ = false;
   HostTime next_frame_{};
-  std::unique_ptr<GifRecorder> recorder_;
+  std::unique_ptr<Recorder> recorder_;
   std::string recording_path_;
 };
 

@@ -25,12 +25,23 @@ struct PictureMetadata {
   std::string keys;
 };
 
+// The metadata as one text, for formats that hold a single comment.
+std::string PictureComment(const PictureMetadata& metadata);
+
 // The screen shown now as a picture: a graphics page at the mode's size with
 // pixel value = colour number, or the text screen rendered in glyphs.
 // Gives false and an error text when it cannot be made.
 bool ShownPicture(const ShownScreen& shown, IndexedImage& image, std::string& error);
 
-// Writes an 8-bit indexed PNG; gives an empty text or what went wrong.
+// The shape of one pixel of a width x height picture on a 4:3 monitor, as
+// width to height in lowest terms: 5:12 for 640x200, 1:1 for 640x480.
+struct PixelAspect {
+  int width = 1;
+  int height = 1;
+};
+PixelAspect PixelAspectOf(int width, int height);
+
+// Writes an 8-bit indexed PNG with the pixel aspect of a 4:3 monitor; gives an empty text or what went wrong.
 std::string WritePng(const IndexedImage& image, const std::string& path, const PictureMetadata& metadata);
 
 // The 80x25 text screen as UTF-8 lines (code 0 as a space), trailing spaces

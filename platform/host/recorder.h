@@ -1,24 +1,63 @@
-// Records shown frames into an animated GIF, timed by the frame rate.
+// Recordings of the shown frames: an animated GIF or a video, chosen by the
+// file's extension. Frames are encoded on a thread of their own, so that
+// recording does not slow the emulated PC.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/host/picture.h"
 
 namespace platform::host {
 
-class GifRecorder {
+enum class RecordingFormat { kGif, kMp4, kWebm, kMkv };
+
+// The format a file name asks for by its extension, if the host writes it.
+std::optional<RecordingFormat> RecordingFormatOf(const std::string& path);
+// The extension of a format, with its dot.
+const char* RecordingExtension(RecordingFormat format);
+
+// One file format's encoder, fed frames in order from one thread.
+class FrameEncoder {
  public:
-  virtual ~GifRecorder() = default;
-  // Adds a frame; a failure is kept and reported by Close.
-  virtual void AddFrame(const IndexedImage& frame) = 0;
-  // Finishes the file with the metadata that reproduces its last frame;
-  // gives an empty text or what went wrong.
+  virtual ~FrameEncoder() = default;
+  // Adds a frame shown for 1/fps s; false once the file cannot be written.
+  virtual bool Add(const IndexedImage& frame) = 0;
+  // Finishes the file with the metadata; gives an empty text or what went
+  // wrong (also for a failed Add).
+  virtual std::string Finish(const PictureMetadata& metadata) = 0;
+};
+
+// The encoders, each in a file of its own; nullptr and an error text when
+// the file cannot be made.
+std::unique_ptr<FrameEncoder> OpenGifEncoder(const std::string& path, int fps, std::string& error);
+std::unique_ptr<FrameEncoder> OpenVideoEncoder(const std::string& path, RecordingFormat format, int fps,
+                                               std::string& error);
+
+// What a frame does when the encoder's queue is full: a paced run must not
+// wait (the recording then stops), an unpaced one waits for the encoder.
+enum class WhenBehind { kStop, kWait };
+
+class Recorder {
+ public:
+  virtual ~Recorder() = default;
+  // Queues a frame; false when the recording cannot go on (Close says why).
+  virtual bool AddFrame(IndexedImage frame, WhenBehind when_behind) = 0;
+  // Encodes what is queued and finishes the file; an empty text or what
+  // went wrong.
   virtual std::string Close(const PictureMetadata& metadata) = 0;
 };
 
-// Gives nullptr and an error text when the file cannot be opened.
-std::unique_ptr<GifRecorder> OpenGifRecorder(const std::string& path, int fps, std::string& error);
+// A recorder that feeds encoder from a bounded queue on a thread of its own.
+std::unique_ptr<Recorder> QueueFrames(std::unique_ptr<FrameEncoder> encoder, const std::string& path);
+
+// Opens a recording at fps frames a second into path, whose extension names
+// the format; gives nullptr and an error text when it cannot.
+std::unique_ptr<Recorder> OpenRecorder(const std::string& path, int fps, std::string& error);
+
+// The frame scaled to the 4:3 shape of the monitor at 640x480, nearest
+// neighbour, so that every mode keeps its picture's shape and size.
+void ScaleTo4By3(const IndexedImage& frame, IndexedImage& out);
 
 }  // namespace platform::host

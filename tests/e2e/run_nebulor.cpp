@@ -80,6 +80,11 @@ bool ReadIndexedPng(const std::string& path, IndexedPng& png) {
   png.width = static_cast<int>(png_get_image_width(reader, info));
   png.height = static_cast<int>(png_get_image_height(reader, info));
   png.pixels.assign(static_cast<std::size_t>(png.width * png.height), 0);
+  png_colorp palette = nullptr;
+  int colours = 0;
+  png.palette.clear();
+  if (png_get_PLTE(reader, info, &palette, &colours) != 0)
+    for (int i = 0; i < colours; ++i) png.palette.push_back({palette[i].red, palette[i].green, palette[i].blue});
   if (indexed)
     for (int y = 0; y < png.height; ++y) png_read_row(reader, png.pixels.data() + y * png.width, nullptr);
   png_destroy_read_struct(&reader, &info, nullptr);

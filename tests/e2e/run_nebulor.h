@@ -1,6 +1,7 @@
 // Runs the nebulor executable and collects what it wrote and how it ended.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ struct IndexedPng {
   int width = 0;
   int height = 0;
   std::vector<unsigned char> pixels;
+  std::vector<std::array<unsigned char, 3>> palette;
   unsigned char At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
 };
 bool ReadIndexedPng(const std::string& path, IndexedPng& png);

@@ -1,0 +1,85 @@
+// Recordings and pictures made by the headless host, checked against each
+// other and decoded by Debian's ffmpeg.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "tests/e2e/run_nebulor.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using Rgb = std::array<unsigned char, 3>;
+using Picture = std::vector<Rgb>;
+
+// A shot as a 640x480 monitor shows it: row y shows the shot's row
+// y * height / 480, column x its column x * width / 640.
+Picture OnMonitor(const e2e::IndexedPng& png) {
+  Picture shown;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) shown.push_back(png.palette.at(png.At(x * png.width / 640, y * png.height / 480)));
+  return shown;
+}
+
+std::vector<Picture> DecodeFrames(const std::string& path) {
+  std::vector<Picture> frames;
+  std::FILE* pipe = popen(("ffmpeg -v error -i '" + path + "' -f rawvideo -pix_fmt rgb24 -").c_str(), "r");
+  if (pipe == nullptr) return frames;
+  std::vector<unsigned char> bytes(640 * 480 * 3);
+  while (std::fread(bytes.data(), 1, bytes.size(), pipe) == bytes.size()) {
+    Picture& frame = frames.emplace_back();
+    for (std::size_t i = 0; i < bytes.size(); i += 3) frame.push_back({bytes[i], bytes[i + 1], bytes[i + 2]});
+  }
+  pclose(pipe);
+  return frames;
+}
+
+TEST(Recordings, ALosslessVideoHoldsExactlyTheFramesThatShotsAfterTheSameStepsGive) {
+  for (const char* adapter : {"vga", "ega", "cga"}) {
+    SCOPED_TRACE(adapter);
+    test_support::TempFolder folder;
+    const std::string video = folder.Path("run.mkv");
+    // A shot of the dialog as it first shows, then one of each of the first
+    // animation frames.
+    std::string keys = "<shot " + folder.Path("dialog.png") + "><Enter*9>";
+    constexpr int kShots = 4;
+    for (int i = 0; i < kShots; ++i) keys += "<shot " + folder.Path(std::to_string(i) + ".png") + "><wait 1>";
+    const e2e::Outcome outcome = e2e::RunNebulor(
+        {"--video=headless", std::string("--adapter=") + adapter, "--record=" + video, "--keys=" + keys});
+    ASSERT_EQ(outcome.exit_code, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+
+    const std::vector<Picture> frames = DecodeFrames(video);
+    e2e::IndexedPng png;
+    ASSERT_TRUE(e2e::ReadIndexedPng(folder.Path("dialog.png"), png));
+    ASSERT_FALSE(frames.empty());
+    EXPECT_TRUE(frames[0] == OnMonitor(png)) << "the dialog";
+    // The animation's shots follow one another from its first frame, and
+    // the frame shown when the script ran out ends the video.
+    std::vector<Picture> shots;
+    for (int i = 0; i < kShots; ++i) {
+      ASSERT_TRUE(e2e::ReadIndexedPng(folder.Path(std::to_string(i) + ".png"), png));
+      shots.push_back(OnMonitor(png));
+    }
+    const auto first = std::find(frames.begin(), frames.end(), shots[0]);
+    ASSERT_NE(first, frames.end()) << "no frame is the first shot";
+    ASSERT_EQ(frames.end() - first, kShots + 1);
+    for (int i = 0; i < kShots; ++i) EXPECT_TRUE(first[i] == shots[static_cast<std::size_t>(i)]) << "shot " << i;
+  }
+}
+
+TEST(Recordings, APictureThatCannotBeWrittenIsOneLineAndTheRunGoesOn) {
+  test_support::TempFolder folder;
+  const std::string text = folder.Path("after.txt");
+  const e2e::Outcome outcome =
+      e2e::RunNebulor({"--video=headless", "--keys=<shot /dev/full><text /dev/full><text " + text + "><Enter*9><Esc>"});
+  EXPECT_EQ(outcome.exit_code, 0);
+  EXPECT_EQ(outcome.err,
+            "nebulor: cannot write /dev/full: No space left on device\n"
+            "nebulor: cannot write /dev/full: No space left on device\n");
+  EXPECT_NE(e2e::ReadWholeFile(text), "");
+}
+
+}  // namespace
