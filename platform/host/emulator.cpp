@@ -179,15 +179,14 @@ void Emulator::WaitWhilePaused() {
 void Emulator::TakeScreenshot(const std::string& path) {
   IndexedImage image;
   std::string error;
-  if (ShownPicture(machine_->Shown(), image, error))
-    error = WritePng(image, path, {ReproducingOptions(), TypedScript()});
+  if (ShownPicture(machine_->Shown(), image, error)) error = WritePng(image, path, Reproduction());
   if (error.empty() && backend_.Watched()) std::cerr << "nebulor: screenshot saved to " << path << "\n";
   if (!error.empty()) Warn(error);
 }
 
 void Emulator::ToggleRecording() {
   if (recorder_) {
-    const std::string error = recorder_->Close({ReproducingOptions(), TypedScript()});
+    const std::string error = recorder_->Close(Reproduction());
     recorder_.reset();
     if (!error.empty())
       Warn(error);
@@ -204,16 +203,15 @@ void Emulator::Warn(const std::string& message) const { std::cerr << "nebulor: "
 
 HostStatus Emulator::Status() const { return {paused_, recorder_ != nullptr, fps_}; }
 
-std::string Emulator::TypedScript() const {
-  std::string script = typed_;
-  if (idle_polls_ > 0) script += "<wait " + std::to_string(idle_polls_) + ">";
-  return script;
-}
-
-std::string Emulator::ReproducingOptions() const {
+PictureMetadata Emulator::Reproduction() const {
+  PictureMetadata metadata;
   // The frame rate times recorded frames; the headless host runs unpaced
   // whatever it is, so it changes no picture.
-  return std::string("--video=headless --adapter=") + AdapterName(options_.adapter) + " --fps=" + std::to_string(fps_);
+  metadata.options =
+      std::string("--video=headless --adapter=") + AdapterName(options_.adapter) + " --fps=" + std::to_string(fps_);
+  metadata.keys = typed_;
+  if (idle_polls_ > 0) metadata.keys += "<wait " + std::to_string(idle_polls_) + ">";
+  return metadata;
 }
 
 }  // namespace platform::host

@@ -22,11 +22,6 @@ class Emulator final : public MachineHost, private InputSink {
   // Runs entry on a new machine until it ends; gives its exit code.
   int Run(void (*entry)());
 
-  // The key script that reproduces what has been typed so far, up to now.
-  std::string TypedScript() const;
-  // The options that, with TypedScript, reproduce the run on the headless host.
-  std::string ReproducingOptions() const;
-
  private:
   bool OnKeyPoll(Machine& machine) override;
   void OnKeyWait(Machine& machine) override;
@@ -51,6 +46,9 @@ class Emulator final : public MachineHost, private InputSink {
   void ToggleRecording();
   void Warn(const std::string& message) const;
   HostStatus Status() const;
+  // The options and the key script typed so far, up to now, that reproduce
+  // the run on the headless host.
+  PictureMetadata Reproduction() const;
 
   Options options_;
   std::vector<ScriptItem> script_;

@@ -2,6 +2,7 @@
 #include <png.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/graph.h"
 #include "platform/host/emulator.h"
 #include "tests/host/fake_backend.h"
+#include "tests/support/temp_folder.h"
 
 using namespace platform::host;
 using std::chrono::milliseconds;
@@ -50,6 +52,25 @@ void ReadForever() {
   for (;;) answers += static_cast<char>(ReadKey());
 }
 
+// The text chunks of a PNG file by key.
+std::map<std::string, std::string> PngTexts(const std::string& path) {
+  std::map<std::string, std::string> found;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  EXPECT_NE(file, nullptr) << path;
+  if (file == nullptr) return found;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_init_io(png, file);
+  png_read_info(png, info);
+  png_textp texts = nullptr;
+  int count = 0;
+  png_get_text(png, info, &texts, &count);
+  for (int i = 0; i < count; ++i) found[texts[i].key] = texts[i].text;
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  return found;
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   std::ostringstream text;
@@ -75,9 +96,8 @@ TEST(Emulator, ReadingAKeyEndsAWaitAndBreakEndsTheRun) {
 
 TEST(Emulator, DirectivesRunWhenTheProgramHasTakenTheKeysBeforeThem) {
   FakeBackend backend(false);
-  const std::string path = ::testing::TempDir() + "nebulor-emulator.txt";
-  static std::string path_seen;
-  path_seen = path;
+  const test_support::TempFolder folder;
+  const std::string path = folder.Path("nebulor-emulator.txt");
   RunScript(
       "ab<text " + path + ">",
       [] {
@@ -90,27 +110,20 @@ TEST(Emulator, DirectivesRunWhenTheProgramHasTakenTheKeysBeforeThem) {
   EXPECT_EQ(ReadFile(path).substr(0, 3), "ab\n");
 }
 
-TEST(Emulator, TypedScriptRecordsKeysWithTheirIdleGaps) {
+TEST(Emulator, ShotsCarryTheTypedKeysWithTheirIdleGaps) {
   FakeBackend backend(false);
-  static Emulator* running = nullptr;
-  static std::string typed;
-  typed.clear();
-  ScriptParse parse = ParseKeyScript("<Enter><wait 2><Up>q");
-  Emulator emulator(HeadlessOptions(""), std::move(parse.items), backend);
-  running = &emulator;
-  emulator.Run([] {
-    for (int polls = 0; polls < 6; ++polls)
-      if (KeyPressed()) ReadKey();
-    typed = running->TypedScript();
-  });
-  // Enter at poll 1, two idle polls, Up (0 then 72) at polls 4 and 5, q at 6.
-  EXPECT_EQ(typed, "<Enter><wait 2><Up>q");
+  const test_support::TempFolder folder;
+  const std::string path = folder.Path("nebulor-typed.png");
+  RunScript("<Enter><wait 2><Up>q<wait 3><shot " + path + ">", PollForever, backend);
+  // Enter at poll 1, two idle polls, Up (0 then 72) at polls 4 and 5, q at
+  // 6, and three idle polls before the shot.
+  EXPECT_EQ(PngTexts(path)["nebulor-keys"], "<Enter><wait 2><Up>q<wait 3>");
 }
 
 TEST(Emulator, ShotOfAGraphicsPageIsIndexedWithColourNumbersAndMetadata) {
   FakeBackend backend(false);
-  const std::string path = ::testing::TempDir() + "nebulor-shot.png";
-  std::remove(path.c_str());
+  const test_support::TempFolder folder;
+  const std::string path = folder.Path("nebulor-shot.png");
   ScriptParse parse = ParseKeyScript("k<shot " + path + ">");
   Options options = HeadlessOptions("");
   options.adapter = platform::Adapter::kEga;
@@ -139,18 +152,11 @@ TEST(Emulator, ShotOfAGraphicsPageIsIndexedWithColourNumbersAndMetadata) {
   for (int y = 0; y <= 7; ++y) png_read_row(png, row.data(), nullptr);
   EXPECT_EQ(row[5], 14);
   EXPECT_EQ(row[4], 0);
-  png_textp texts = nullptr;
-  int count = 0;
-  png_get_text(png, info, &texts, &count);
-  std::string options_text, keys_text;
-  for (int i = 0; i < count; ++i) {
-    if (std::string(texts[i].key) == "nebulor-options") options_text = texts[i].text;
-    if (std::string(texts[i].key) == "nebulor-keys") keys_text = texts[i].text;
-  }
   png_destroy_read_struct(&png, &info, nullptr);
   std::fclose(file);
-  EXPECT_EQ(options_text, "--video=headless --adapter=ega --fps=60");
-  EXPECT_EQ(keys_text, "k");
+  auto texts = PngTexts(path);
+  EXPECT_EQ(texts["nebulor-options"], "--video=headless --adapter=ega --fps=60");
+  EXPECT_EQ(texts["nebulor-keys"], "k");
 }
 
 TEST(Emulator, FailedShotIsOneLineAndTheRunGoesOn) {

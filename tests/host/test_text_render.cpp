@@ -6,6 +6,7 @@
 
 #include "platform/host/font_unifont.h"
 #include "platform/host/text_render.h"
+#include "tests/support/temp_folder.h"
 
 namespace platform::host {
 namespace {
@@ -78,7 +79,8 @@ TEST(TextRender, FontFileLackingAGlyphOrHoldingOnlyAWideOneIsRefused) {
   std::string line;
   while (std::getline(installed, line))
     if (!line.starts_with("2302:")) without_house << line << "\n";
-  const std::string path = ::testing::TempDir() + "nebulor-font.hex";
+  const test_support::TempFolder folder;
+  const std::string path = folder.Path("nebulor-font.hex");
   for (const std::string& extra : {std::string(), std::string("2302:") + std::string(64, 'F') + "\n"}) {
     std::ofstream(path) << without_house.str() << extra;
     CellFont font;
