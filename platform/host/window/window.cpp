@@ -8,14 +8,13 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstdlib>
-#include <string_view>
 #include <vector>
 
 #include "platform/host/font_unifont.h"
 #include "platform/host/text_render.h"
 #include "platform/host/window/keys.h"
 #include "platform/host/window/layout.h"
+#include "platform/host/window/open.h"
 #include "platform/host/window/sdl_keys.h"
 
 namespace platform::host {
@@ -219,88 +218,13 @@ bool WindowBackend::Handle(const SDL_Event& event, InputSink& sink) {
   }
 }
 
-// OpenGL drawn by the processor (as on a display without a graphics card)
-// costs several times what SDL's own software drawing does.
-bool SoftwareOpenGl(SDL_Renderer* renderer) {
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).substr(0, 6) != "opengl") return false;
-  using GetString = const unsigned char* (*)(unsigned int);
-  constexpr unsigned int kGlRenderer = 0x1F01;
-  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  const unsigned char* name = get_string != nullptr ? get_string(kGlRenderer) : nullptr;
-  if (name == nullptr) return false;
-  const std::string_view text(reinterpret_cast<const char*>(name));
-  for (const std::string_view software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
-    if (text.find(software) != std::string_view::npos) return true;
-  return false;
-}
-
-// An environment variable's value, or nullptr when it is unset or empty.
-const char* NonEmptyEnvironment(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0' ? value : nullptr;
-}
-
-SDL_Window* OpenWindow(const Options& options, std::string& error) {
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_Window* window = SDL_CreateWindow("Nebulor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * options.scale,
-                                        480 * options.scale, flags);
-  if (window == nullptr)
-    error = std::string("cannot open a window: ") + SDL_GetError();
-  else
-    SDL_SetWindowMinimumSize(window, 160, 120);
-  return window;
-}
-
 }  // namespace
 
 std::unique_ptr<Backend> MakeWindowBackend(const Options& options, std::string& error) {
   if (InstalledCp437Font(error) == nullptr) return nullptr;
-  // Only a desktop will do: SDL would otherwise take over the console's
-  // display, or draw off screen where no one sees the window. An explicit
-  // SDL_VIDEODRIVER still rules.
-  const char* x_display = NonEmptyEnvironment("DISPLAY");
-  const char* wayland_display = NonEmptyEnvironment("WAYLAND_DISPLAY");
-  std::string display = "the display";
-  if (NonEmptyEnvironment("SDL_VIDEODRIVER") == nullptr) {
-    if (x_display == nullptr && wayland_display == nullptr) {
-      error = "no desktop display: DISPLAY and WAYLAND_DISPLAY are not set";
-      return nullptr;
-    }
-    std::string drivers = x_display != nullptr ? "x11" : "";
-    if (wayland_display != nullptr) drivers += drivers.empty() ? "wayland" : ",wayland";
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-    display += std::string(" ") + (x_display != nullptr ? x_display : wayland_display);
-  }
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = "cannot open " + display + ": " + SDL_GetError();
-    return nullptr;
-  }
-  SDL_Window* window = OpenWindow(options, error);
-  SDL_Renderer* renderer = nullptr;
-  if (window != nullptr) {
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (renderer != nullptr && NonEmptyEnvironment("SDL_RENDER_DRIVER") == nullptr && SoftwareOpenGl(renderer)) {
-      SDL_DestroyRenderer(renderer);
-      SDL_DestroyWindow(window);
-      renderer = nullptr;
-      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-      window = OpenWindow(options, error);
-    }
-  }
-  if (window != nullptr && renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  if (window != nullptr && renderer == nullptr) {
-    error = std::string("cannot draw in a window: ") + SDL_GetError();
-    SDL_DestroyWindow(window);
-    window = nullptr;
-  }
-  if (window == nullptr) {
-    SDL_Quit();
-    return nullptr;
-  }
-  return std::make_unique<WindowBackend>(window, renderer);
+  const SdlWindow opened = OpenSdlWindow(options, error);
+  if (opened.window == nullptr) return nullptr;
+  return std::make_unique<WindowBackend>(opened.window, opened.renderer);
 }
 
 }  // namespace platform::host

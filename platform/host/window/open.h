@@ -1,0 +1,22 @@
+// Opening the window: SDL on the desktop's own display, a window of the
+// asked size, and a renderer that draws it at a bearable cost.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+#include "platform/host/options.h"
+
+namespace platform::host {
+
+// The caller owns both, and SDL's video with them, and ends all three.
+struct SdlWindow {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+};
+
+// Gives an empty SdlWindow and the reason when no window can be had.
+SdlWindow OpenSdlWindow(const Options& options, std::string& error);
+
+}  // namespace platform::host
