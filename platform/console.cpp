@@ -18,11 +18,13 @@ platform::TextScreen& Screen() {
 void ClrScr() { Screen().Clear(); }
 
 void WriteText(std::string_view text) {
-  platform::TextScreen& screen = Screen();
-  for (const char c : text) screen.Put(static_cast<std::uint8_t>(c));
+  platform::Machine& machine = CurrentMachine();
+  machine.CheckBreak();
+  for (const char c : text)
+    if (machine.Text().Put(static_cast<std::uint8_t>(c))) machine.Host().OnBell(machine);
 }
 
-void WriteChar(char c) { Screen().Put(static_cast<std::uint8_t>(c)); }
+void WriteChar(char c) { WriteText(std::string_view(&c, 1)); }
 
 void WriteLineEnd() { Screen().LineEnd(); }
 

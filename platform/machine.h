@@ -30,6 +30,8 @@ class MachineHost {
   virtual void OnKeyWait(Machine& machine) = 0;
   // The program showed a graphics page (page-flipping modes).
   virtual void OnPageShown(Machine& machine) = 0;
+  // The program wrote a bell (code 7); a host without a speaker ignores it.
+  virtual void OnBell(Machine&) {}
 };
 
 // What the monitor shows now: the text screen or a graphics page.

@@ -50,6 +50,9 @@ class Backend {
   // False where no one watches or types (headless): the emulator then runs
   // unpaced and raises a user break when the key script runs out.
   virtual bool Watched() const = 0;
+  // The program wrote a bell (code 7). A backend that cannot sound one
+  // leaves it silent.
+  virtual void Bell() {}
   // The run is over; the screen holds the final text screen.
   virtual void Finish(const TextScreen& final_screen) = 0;
 };

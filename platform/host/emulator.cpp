@@ -84,6 +84,8 @@ void Emulator::OnPageShown(Machine&) {
   WaitWhilePaused();
 }
 
+void Emulator::OnBell(Machine&) { backend_.Bell(); }
+
 // The one rule for when the program's screen becomes a frame. A program that
 // flips pages has a whole frame only when it shows a page, so its frames are
 // its flips; any other (the text screen, a graphics mode drawn in place) has

@@ -26,6 +26,7 @@ class Emulator final : public MachineHost, private InputSink {
   bool OnKeyPoll(Machine& machine) override;
   void OnKeyWait(Machine& machine) override;
   void OnPageShown(Machine& machine) override;
+  void OnBell(Machine& machine) override;
 
   void Key(BiosKey key) override;
   void UserBreak() override;

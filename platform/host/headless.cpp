@@ -1,8 +1,10 @@
 // The headless backend: no window, no terminal, no keyboard. Keys come only
 // from the key script, frames are not paced, and the final text screen is
-// written to standard output.
+// written to standard output. A signal that would end the process ends the
+// run as a user break instead, so that the final screen is still written.
 #include "platform/host/backend.h"
 #include "platform/host/picture.h"
+#include "platform/host/signals.h"
 
 namespace platform::host {
 
@@ -12,9 +14,14 @@ class HeadlessBackend final : public Backend {
  public:
   void Present(const ShownScreen&, const HostStatus&) override {}
   HostTime Now() const override { return std::chrono::steady_clock::now(); }
-  void WaitInput(InputSink&, std::optional<HostTime>) override {}
+  void WaitInput(InputSink& sink, std::optional<HostTime>) override {
+    if (signals_.TakeBreak()) sink.UserBreak();
+  }
   bool Watched() const override { return false; }
   void Finish(const TextScreen& final_screen) override { PrintFinalScreen(final_screen); }
+
+ private:
+  HostSignals signals_;
 };
 
 }  // namespace

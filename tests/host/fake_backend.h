@@ -66,10 +66,11 @@ class FakeBackend final : public platform::host::Backend {
     sink.UserBreak();  // no one is left to type: as if the window were closed
   }
   bool Watched() const override { return watched_; }
+  void Bell() override { log += 'B'; }
   void Finish(const platform::TextScreen&) override { finished = true; }
 
   std::vector<Frame> frames;
-  std::string log;  // G or T for every frame shown; tests add their own marks
+  std::string log;  // G or T for every frame shown, B for a bell; tests add their own marks
   bool finished = false;
 
  private:

@@ -110,6 +110,21 @@ TEST(Emulator, DirectivesRunWhenTheProgramHasTakenTheKeysBeforeThem) {
   EXPECT_EQ(ReadFile(path).substr(0, 3), "ab\n");
 }
 
+TEST(Emulator, EveryBellReachesTheBackendWhenItIsWritten) {
+  FakeBackend backend(false);
+  RunScript(
+      "x",
+      [] {
+        WriteText("a\ab");
+        ReadKey();
+        WriteChar('\a');
+        ReadKey();
+      },
+      backend);
+  // A frame at each key wait; the bells come as written, between them.
+  EXPECT_EQ(backend.log, "BTBT");
+}
+
 TEST(Emulator, ShotsCarryTheTypedKeysWithTheirIdleGaps) {
   FakeBackend backend(false);
   const test_support::TempFolder folder;

@@ -55,9 +55,14 @@ TEST(Console, ControlCodes) {
   EXPECT_EQ(WhereX(), 1);
   WriteText("\b\b");  // never past column 1
   EXPECT_EQ(WhereX(), 1);
-  WriteText("\a");  // bell shows nothing
+  WriteText("\a");  // bell shows nothing and tells the host
   EXPECT_EQ(pc.Row(2), "ac");
   EXPECT_EQ(WhereX(), 1);
+  EXPECT_EQ(pc.host.bells, 1);
+  WriteText("x\a\ay");
+  WriteChar('\a');
+  EXPECT_EQ(pc.host.bells, 4);
+  EXPECT_EQ(pc.Row(2), "xy");
   GotoXY(4, 2);
   WriteText("\n");  // line feed keeps the column
   EXPECT_EQ(WhereX(), 4);

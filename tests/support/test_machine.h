@@ -20,10 +20,12 @@ class TestHost : public platform::MachineHost {
   }
   void OnKeyWait(platform::Machine& machine) override { machine.RequestBreak(); }
   void OnPageShown(platform::Machine&) override { ++pages_shown; }
+  void OnBell(platform::Machine&) override { ++bells; }
 
   int polls = 0;
   int poll_limit = 1000;
   int pages_shown = 0;
+  int bells = 0;
 };
 
 struct TestMachine {

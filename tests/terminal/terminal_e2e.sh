@@ -100,7 +100,14 @@ wait_for_text main "Input the # of spokes"
 check_eq "banner line 2" "Nebulor 1.1" "$(row main 2)"
 check_eq "first prompt" "Input the # of spokes in the TARGET galaxy: 10__" "$(row main 12)"
 check_eq "cursor on the first field" "44,11" "$(cursor main)"
-keys main 12 Enter
+# Ctrl-G types code 7 into the field: the terminal gets a bell, and the
+# field still takes what follows.
+bells() { LC_ALL=C tr -cd '\a' <"$work/main.out" | wc -c; }
+check_eq "bells before Ctrl-G" 0 "$(bells)"
+keys main C-g
+wait_for_output main $'\a' || fail "no bell in the terminal after Ctrl-G"
+check_eq "bells after Ctrl-G" 1 "$(bells)"
+keys main C-Left C-x 12 Enter
 keys main C-Right BSpace 5 Enter
 keys main C-x 2.5 Enter
 keys main IC
@@ -180,12 +187,29 @@ check_eq "too narrow" "nebulor: the terminal is 70x24; Nebulor needs at least 80
   "$(screen narrow | grep -v '^$')"
 check_restored narrow
 
-# A crash still leaves the terminal usable.
-start crash 100 30
-wait_for_text crash "Input the # of spokes"
-kill -SEGV "$(cat "$work/crash.pid")"
-wait_for_exit crash && check_eq "exit code after SIGSEGV" 139 "$(cat "$work/crash.rc")"
-check_restored crash
+# Every signal that would end the process, in the dialog. An ending signal is
+# a user break: exit code 0, the final screen printed on the main screen. A
+# crash signal says so in one line and the process dies of it. Either way the
+# terminal is left as it was found. All runs go at once.
+ending_signals="INT TERM HUP QUIT USR1 USR2 ALRM PIPE VTALRM PROF XCPU XFSZ"
+crash_signals="SEGV BUS ILL FPE ABRT TRAP SYS"
+for sig in $ending_signals $crash_signals; do start "sig$sig" 100 30; done
+for sig in $ending_signals $crash_signals; do
+  wait_for_text "sig$sig" "Input the # of spokes" && kill "-$sig" "$(cat "$work/sig$sig.pid")"
+done
+for sig in $ending_signals; do
+  wait_for_exit "sig$sig" && check_eq "exit code after SIG$sig" 0 "$(cat "$work/sig$sig.rc")"
+  screen "sig$sig" | grep -q "^Input the # of spokes in the TARGET galaxy: 10__" ||
+    fail "SIG$sig: final screen not printed"
+  check_restored "sig$sig"
+done
+for sig in $crash_signals; do
+  wait_for_exit "sig$sig" &&
+    check_eq "exit code after SIG$sig" $((128 + $(kill -l "$sig"))) "$(cat "$work/sig$sig.rc")"
+  check_eq "SIG$sig: crash line" "nebulor: the program crashed (SIG$sig)" \
+    "$(screen "sig$sig" | grep 'nebulor:')"
+  check_restored "sig$sig"
+done
 
 [ "$failures" -eq 0 ] && echo "all terminal runs passed"
 exit $((failures > 0))

@@ -23,11 +23,11 @@
 
 #include "platform/cp437.h"
 #include "platform/host/picture.h"
+#include "platform/host/signals.h"
 #include "platform/host/terminal/keys.h"
 #include "platform/host/terminal/layout.h"
 #include "platform/host/terminal/output.h"
 #include "platform/host/terminal/picture.h"
-#include "platform/host/terminal/signals.h"
 #include "platform/host/terminal/terminfo.h"
 
 extern char** environ;
@@ -80,6 +80,9 @@ class TerminalBackend final : public Backend {
   HostTime Now() const override { return Clock::now(); }
   void WaitInput(InputSink& sink, std::optional<HostTime> until) override;
   bool Watched() const override { return true; }
+  void Bell() override {
+    if (screen_ != nullptr) beep();
+  }
   void Finish(const TextScreen& final_screen) override;
 
  private:
@@ -93,7 +96,7 @@ class TerminalBackend final : public Backend {
   void FollowResize();
 
   SCREEN* screen_ = nullptr;
-  TerminalSignals signals_;
+  HostSignals signals_;  // installed first: ncurses then leaves these signals to us
   TerminalControls controls_;
   TerminalKeyCodes key_codes_;
   TerminalSize size_;
@@ -122,8 +125,10 @@ bool TerminalBackend::Start(std::string& error) {
   error = TerminalSizeProblem(size_.columns, size_.rows, size_.cell_aspect);
   if (!error.empty()) return false;
   UseUtf8Characters();
-  // Our handlers go in first: ncurses then leaves these signals to us.
-  if (!signals_.Install(error)) return false;
+  if (!signals_.SaveTerminalModes()) {
+    error = std::string("cannot set up the terminal: ") + std::strerror(errno);
+    return false;
+  }
   screen_ = newterm(nullptr, stdout, stdin);
   if (screen_ == nullptr) {
     const char* term = std::getenv("TERM");
@@ -155,9 +160,9 @@ void TerminalBackend::Restore() {
     WriteAll(controls_.ResetModes());
     delscreen(screen_);
     screen_ = nullptr;
-    signals_.RestoreModes();
+    signals_.RestoreTerminalModes();
+    signals_.SetCrashReset({});
   }
-  signals_.Uninstall();
   picture_.reset();
 }
 

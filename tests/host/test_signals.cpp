@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <csignal>
+#include <string>
+
+#include "platform/host/signals.h"
+
+using platform::host::CrashSignals;
+using platform::host::EndingSignals;
+using platform::host::HostSignals;
+
+namespace {
+
+bool Woken(const HostSignals& signals) {
+  pollfd wake{signals.WakeFd(), POLLIN, 0};
+  return poll(&wake, 1, 0) == 1;
+}
+
+std::string SignalName(int number) { return std::string("SIG") + sigabbrev_np(number); }
+
+// Runs off any stack; the volatiles keep the frames and the recursion.
+volatile bool deeper = true;
+int Overflow(int depth) {
+  volatile char frame[1024];
+  frame[0] = static_cast<char>(depth);
+  return (deeper ? Overflow(depth + 1) : 0) + frame[0];
+}
+
+}  // namespace
+
+TEST(HostSignals, EveryEndingSignalIsABreakToldOnceAndWakesTheWait) {
+  HostSignals signals;
+  for (const int number : EndingSignals()) {
+    SCOPED_TRACE(SignalName(number));
+    EXPECT_FALSE(Woken(signals));
+    raise(number);
+    EXPECT_TRUE(Woken(signals));
+    signals.DrainWakes();
+    EXPECT_TRUE(signals.TakeBreak());
+    EXPECT_FALSE(signals.TakeBreak());
+    EXPECT_FALSE(signals.TakeResize());
+  }
+  raise(SIGWINCH);
+  EXPECT_TRUE(signals.TakeResize());
+  EXPECT_FALSE(signals.TakeBreak());
+}
+
+TEST(HostSignals, TheHandlersFoundArePutBack) {
+  struct sigaction mine {};
+  mine.sa_handler = SIG_IGN;
+  struct sigaction before[2];
+  sigaction(SIGUSR1, &mine, &before[0]);
+  sigaction(SIGSEGV, nullptr, &before[1]);
+  { HostSignals signals; }
+  struct sigaction after {};
+  sigaction(SIGUSR1, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, SIG_IGN);
+  sigaction(SIGSEGV, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before[1].sa_handler);
+  sigaction(SIGUSR1, &before[0], nullptr);
+}
+
+TEST(HostSignalsDeathTest, EveryCrashSignalSaysSoInOneLineAndKillsWithTheSameSignal) {
+  for (const int number : CrashSignals()) {
+    const std::string name = SignalName(number);
+    SCOPED_TRACE(name);
+    EXPECT_EXIT(
+        {
+          HostSignals signals;
+          raise(number);
+        },
+        ::testing::KilledBySignal(number), "^nebulor: the program crashed \\(" + name + "\\)\n$");
+  }
+}
+
+TEST(HostSignalsDeathTest, AStackOverflowStillReachesTheCrashHandler) {
+  EXPECT_EXIT(
+      {
+        HostSignals signals;
+        Overflow(0);
+      },
+      ::testing::KilledBySignal(SIGSEGV), "nebulor: the program crashed \\(SIGSEGV\\)");
+}
