@@ -11,6 +11,8 @@
 #include "tests/e2e/run_nebulor.h"
 #include "tests/support/modes.h"
 #include "tests/support/pixels.h"
+#include "tests/support/read_back.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -196,14 +198,14 @@ TEST(Frames, ShotAfter301StepsEqualsTheRecomputedFrameOnEveryAdapter) {
   for (const Scenario& scenario : kScenarios) {
     for (const AdapterMode& mode : test_support::AdapterModes()) {
       SCOPED_TRACE(std::string(scenario.name) + " on " + mode.name);
-      const std::string shot = e2e::TempPath(std::string(mode.name) + ".png");
+      const test_support::TempFolder folder;
+      const std::string shot = folder.Path("shot.png");
       const auto run =
           e2e::RunNebulor({"--video=headless", std::string("--adapter=") + mode.name,
                            std::string("--keys=") + scenario.dialog_keys + "<wait 300><shot " + shot + "><Esc>"});
       ASSERT_EQ(run.exit_code, 0) << run.err;
-      e2e::IndexedPng png;
-      ASSERT_TRUE(e2e::ReadIndexedPng(shot, png));
-      std::remove(shot.c_str());
+      test_support::IndexedPng png;
+      ASSERT_TRUE(test_support::ReadIndexedPng(shot, png));
 
       Encounter encounter(scenario, mode.height - 1);
       for (int step = 0; step < 301; ++step) encounter.Step();

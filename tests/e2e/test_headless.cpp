@@ -2,6 +2,8 @@
 
 #include "tests/e2e/run_nebulor.h"
 #include "tests/support/default_dialog.h"
+#include "tests/support/read_back.h"
+#include "tests/support/temp_folder.h"
 
 using e2e::Lines;
 using e2e::RunNebulor;
@@ -43,10 +45,11 @@ TEST(Headless, UsageErrorsAndMalformedScriptsExitTwoBeforeTheProgramStarts) {
 }
 
 TEST(Headless, DefaultDialogScreen) {
-  const std::string path = e2e::TempPath("dialog.txt");
+  const test_support::TempFolder folder;
+  const std::string path = folder.Path("dialog.txt");
   const auto run = RunNebulor({"--video=headless", "--keys=<Enter*9><text " + path + "><Esc>"});
   EXPECT_EQ(run.exit_code, 0);
-  const auto lines = Lines(e2e::ReadWholeFile(path));
+  const auto lines = Lines(test_support::ReadWholeFile(path));
   ASSERT_EQ(lines.size(), 25u);
   EXPECT_EQ(lines[1], "Nebulor 1.1");
   for (int i = 0; i < 14; ++i) EXPECT_EQ(lines[10 + i], test_support::kDefaultDialogRows[i]) << "row " << 11 + i;

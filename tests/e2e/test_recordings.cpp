@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "tests/e2e/run_nebulor.h"
+#include "tests/support/read_back.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -16,7 +17,7 @@ using Picture = std::vector<Rgb>;
 
 // A shot as a 640x480 monitor shows it: row y shows the shot's row
 // y * height / 480, column x its column x * width / 640.
-Picture OnMonitor(const e2e::IndexedPng& png) {
+Picture OnMonitor(const test_support::IndexedPng& png) {
   Picture shown;
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) shown.push_back(png.palette.at(png.At(x * png.width / 640, y * png.height / 480)));
@@ -52,15 +53,15 @@ TEST(Recordings, ALosslessVideoHoldsExactlyTheFramesThatShotsAfterTheSameStepsGi
     EXPECT_EQ(outcome.err, "");
 
     const std::vector<Picture> frames = DecodeFrames(video);
-    e2e::IndexedPng png;
-    ASSERT_TRUE(e2e::ReadIndexedPng(folder.Path("dialog.png"), png));
+    test_support::IndexedPng png;
+    ASSERT_TRUE(test_support::ReadIndexedPng(folder.Path("dialog.png"), png));
     ASSERT_FALSE(frames.empty());
     EXPECT_TRUE(frames[0] == OnMonitor(png)) << "the dialog";
     // The animation's shots follow one another from its first frame, and
     // the frame shown when the script ran out ends the video.
     std::vector<Picture> shots;
     for (int i = 0; i < kShots; ++i) {
-      ASSERT_TRUE(e2e::ReadIndexedPng(folder.Path(std::to_string(i) + ".png"), png));
+      ASSERT_TRUE(test_support::ReadIndexedPng(folder.Path(std::to_string(i) + ".png"), png));
       shots.push_back(OnMonitor(png));
     }
     const auto first = std::find(frames.begin(), frames.end(), shots[0]);
@@ -79,7 +80,7 @@ TEST(Recordings, APictureThatCannotBeWrittenIsOneLineAndTheRunGoesOn) {
   EXPECT_EQ(outcome.err,
             "nebulor: cannot write /dev/full: No space left on device\n"
             "nebulor: cannot write /dev/full: No space left on device\n");
-  EXPECT_NE(e2e::ReadWholeFile(text), "");
+  EXPECT_NE(test_support::ReadWholeFile(text), "");
 }
 
 }  // namespace

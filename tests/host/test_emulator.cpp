@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +7,7 @@
 #include "platform/graph.h"
 #include "platform/host/emulator.h"
 #include "tests/host/fake_backend.h"
+#include "tests/support/read_back.h"
 #include "tests/support/temp_folder.h"
 
 using namespace platform::host;
@@ -52,32 +49,6 @@ void ReadForever() {
   for (;;) answers += static_cast<char>(ReadKey());
 }
 
-// The text chunks of a PNG file by key.
-std::map<std::string, std::string> PngTexts(const std::string& path) {
-  std::map<std::string, std::string> found;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  EXPECT_NE(file, nullptr) << path;
-  if (file == nullptr) return found;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  png_init_io(png, file);
-  png_read_info(png, info);
-  png_textp texts = nullptr;
-  int count = 0;
-  png_get_text(png, info, &texts, &count);
-  for (int i = 0; i < count; ++i) found[texts[i].key] = texts[i].text;
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(file);
-  return found;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 }  // namespace
 
 TEST(Emulator, WaitsAnswerPollsNoAndKeysComeOneAtATime) {
@@ -107,7 +78,7 @@ TEST(Emulator, DirectivesRunWhenTheProgramHasTakenTheKeysBeforeThem) {
         }
       },
       backend);
-  EXPECT_EQ(ReadFile(path).substr(0, 3), "ab\n");
+  EXPECT_EQ(test_support::ReadWholeFile(path).substr(0, 3), "ab\n");
 }
 
 TEST(Emulator, EveryBellReachesTheBackendWhenItIsWritten) {
@@ -132,7 +103,9 @@ TEST(Emulator, ShotsCarryTheTypedKeysWithTheirIdleGaps) {
   RunScript("<Enter><wait 2><Up>q<wait 3><shot " + path + ">", PollForever, backend);
   // Enter at poll 1, two idle polls, Up (0 then 72) at polls 4 and 5, q at
   // 6, and three idle polls before the shot.
-  EXPECT_EQ(PngTexts(path)["nebulor-keys"], "<Enter><wait 2><Up>q<wait 3>");
+  test_support::IndexedPng shot;
+  ASSERT_TRUE(test_support::ReadIndexedPng(path, shot));
+  EXPECT_EQ(shot.texts["nebulor-keys"], "<Enter><wait 2><Up>q<wait 3>");
 }
 
 TEST(Emulator, ShotOfAGraphicsPageIsIndexedWithColourNumbersAndMetadata) {
@@ -149,29 +122,16 @@ TEST(Emulator, ShotOfAGraphicsPageIsIndexedWithColourNumbersAndMetadata) {
     machine.Graphics().PutPixel(5, 7, 14);
     for (;;) ReadKey();
   });
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str())) << image.message;
-  EXPECT_EQ(image.width, 640u);
-  EXPECT_EQ(image.height, 350u);
-  EXPECT_TRUE(image.format & PNG_FORMAT_FLAG_COLORMAP);
-  png_image_free(&image);
-
-  // The raw rows hold colour numbers; the text chunks reproduce the shot.
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  png_init_io(png, file);
-  png_read_info(png, info);
-  std::vector<png_byte> row(640);
-  for (int y = 0; y <= 7; ++y) png_read_row(png, row.data(), nullptr);
-  EXPECT_EQ(row[5], 14);
-  EXPECT_EQ(row[4], 0);
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(file);
-  auto texts = PngTexts(path);
-  EXPECT_EQ(texts["nebulor-options"], "--video=headless --adapter=ega --fps=60");
-  EXPECT_EQ(texts["nebulor-keys"], "k");
+  // The pixels are colour numbers; the text chunks reproduce the shot.
+  test_support::IndexedPng shot;
+  ASSERT_TRUE(test_support::ReadIndexedPng(path, shot));
+  EXPECT_EQ(shot.width, 640);
+  EXPECT_EQ(shot.height, 350);
+  EXPECT_EQ(shot.palette.size(), 16u);
+  EXPECT_EQ(shot.At(5, 7), 14);
+  EXPECT_EQ(shot.At(4, 7), 0);
+  EXPECT_EQ(shot.texts["nebulor-options"], "--video=headless --adapter=ega --fps=60");
+  EXPECT_EQ(shot.texts["nebulor-keys"], "k");
 }
 
 TEST(Emulator, FailedShotIsOneLineAndTheRunGoesOn) {

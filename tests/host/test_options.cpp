@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/host/options.h"
+#include "tests/support/temp_folder.h"
 
 using platform::Adapter;
 using platform::host::ParseOptions;
@@ -53,7 +54,8 @@ TEST(Options, ValuesAreTaken) {
 }
 
 TEST(Options, KeysFromAFile) {
-  const std::string path = ::testing::TempDir() + "nebulor-keys.txt";
+  const test_support::TempFolder folder;
+  const std::string path = folder.Path("keys.txt");
   std::ofstream(path) << "12<Enter>\n";
   const std::string arg = "--keys=@" + path;
   const auto parsed = Parse({arg.c_str()});

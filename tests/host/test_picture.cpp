@@ -2,12 +2,10 @@
 #include <png.h>
 #include <sys/stat.h>
 
-#include <cstdio>
-#include <map>
-
 #include "platform/graphics_device.h"
 #include "platform/host/picture.h"
 #include "platform/text_screen.h"
+#include "tests/support/read_back.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/unprivileged.h"
 
@@ -26,50 +24,10 @@ IndexedImage Picture(int width, int height, int colours) {
   return image;
 }
 
-struct ReadBack {
-  bool ok = false;
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> pixels;
-  int palette_size = 0;
-  png_uint_32 per_unit_x = 0, per_unit_y = 0;
-  int unit = -1;
-  std::map<std::string, std::string> texts;
-};
-
-// Reads a PNG with libpng's own error handling; the reader holds no C++
-// object across the jump.
-void ReadInto(const std::string& path, ReadBack& back) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    return;
-  }
-  png_init_io(png, file);
-  png_read_info(png, info);
-  back.width = static_cast<int>(png_get_image_width(png, info));
-  back.height = static_cast<int>(png_get_image_height(png, info));
-  png_colorp palette = nullptr;
-  png_get_PLTE(png, info, &palette, &back.palette_size);
-  png_get_pHYs(png, info, &back.per_unit_x, &back.per_unit_y, &back.unit);
-  back.pixels.resize(static_cast<std::size_t>(back.width * back.height));
-  for (int y = 0; y < back.height; ++y) png_read_row(png, back.pixels.data() + y * back.width, nullptr);
-  png_read_end(png, info);
-  png_textp texts = nullptr;
-  const int count = png_get_text(png, info, &texts, nullptr);
-  for (int i = 0; i < count; ++i) back.texts[texts[i].key] = std::string(texts[i].text, texts[i].text_length);
-  back.ok = true;
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(file);
-}
-
 TEST(Png, KeepsTheExactPixelsAndCarriesThePixelShapeOfA4To3Monitor) {
   struct Case {
     int width, height, colours;
-    png_uint_32 per_unit_x, per_unit_y;  // a pixel is per_unit_y : per_unit_x wide to high
+    std::uint32_t per_unit_x, per_unit_y;  // a pixel is per_unit_y : per_unit_x wide to high
   };
   const Case cases[] = {
       {640, 200, 2, 12, 5},    // CGA: 5:12
@@ -83,12 +41,11 @@ TEST(Png, KeepsTheExactPixelsAndCarriesThePixelShapeOfA4To3Monitor) {
     const std::string path = folder.Path("shot.png");
     const IndexedImage image = Picture(c.width, c.height, c.colours);
     ASSERT_EQ(WritePng(image, path, {"--video=headless --adapter=ega", "<Enter*9>"}), "");
-    ReadBack back;
-    ReadInto(path, back);
-    ASSERT_TRUE(back.ok);
+    test_support::IndexedPng back;
+    ASSERT_TRUE(test_support::ReadIndexedPng(path, back));
     EXPECT_EQ(back.width, c.width);
     EXPECT_EQ(back.height, c.height);
-    EXPECT_EQ(back.palette_size, c.colours);
+    EXPECT_EQ(back.palette.size(), static_cast<std::size_t>(c.colours));
     EXPECT_TRUE(back.pixels == image.pixels);
     EXPECT_EQ(back.unit, PNG_RESOLUTION_UNKNOWN);
     EXPECT_EQ(back.per_unit_x, c.per_unit_x);
