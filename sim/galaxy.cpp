@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "display/globals.h"
+#include "sim/exact_trig.h"
 #include "sim/state.h"
 
 namespace {
@@ -60,10 +61,11 @@ void BuildGalaxy() {
       const double theta = 360.0 * (j - 1) / spokes;
       const double phi = (theta - tau) * kPi / 180;
       ++k;
-      StarSet.X[k] = std::cos(theta / kPositionDegreesPerRadian) * r + kTargetX;
-      StarSet.Y[k] = std::sin(theta / kPositionDegreesPerRadian) * r + kTargetY;
-      StarSet.VX[k] = -v * std::sin(phi);
-      StarSet.VY[k] = v * std::cos(phi);
+      // Correctly rounded, so that every platform starts from the same bits.
+      StarSet.X[k] = ExactCos(theta / kPositionDegreesPerRadian) * r + kTargetX;
+      StarSet.Y[k] = ExactSin(theta / kPositionDegreesPerRadian) * r + kTargetY;
+      StarSet.VX[k] = -v * ExactSin(phi);
+      StarSet.VY[k] = v * ExactCos(phi);
     }
   }
 }
