@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Writes tests/sim/exact_trig_cases.inc: arguments with their sine and cosine
 rounded to the nearest double, worked out with mpmath at 256 bits (Debian's
-python3-mpmath).
+python3-mpmath, which only this script needs: the install step leaves it out).
 
 The rows are the galaxy's hardest arguments (of every galaxy the dialog
 accepts, on every screen height, those whose sine or cosine lies nearest a

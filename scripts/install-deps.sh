@@ -13,7 +13,6 @@ packages=(
   libchafa-dev libncurses-dev
   fonts-terminus-otb unifont
   xvfb xauth xdotool tmux
-  python3-mpmath
 )
 
 missing=()

@@ -182,4 +182,29 @@ TEST(BuildGalaxy, CountsBeyondCapacityFillExactlyTheArrays) {
   for (int k = 1; k <= MaxStars; ++k) ASSERT_GT(StarSet.X[k], 150.0 + 9.0) << k;
 }
 
+// The state must not depend on the platform's C library: these stars' angles
+// have a sine or cosine that glibc rounds the wrong way, which moves the value
+// by the ulps noted (an ulp of the sine becomes 64 of Y where the star lies
+// near y = 0). The values were checked against sines and cosines worked out
+// at 300 bits.
+TEST(BuildGalaxy, ValuesTakeCorrectlyRoundedSinesAndCosines) {
+  struct {
+    int max_y;
+    std::int16_t spokes, per_spoke;
+    int k;
+    double* axis;
+    double value;
+  } const cases[] = {
+      {349, 10, 10, 27, StarSet.VX, 0x1.ff4fdc70f9a45p-3},    // 1 ulp
+      {479, 250, 6, 1462, StarSet.Y, 0x1.28b1c185722p+0},     // 64 ulps
+      {199, 1500, 1, 350, StarSet.VY, 0x1.76bf1bd8f33c7p-4},  // 2 ulps
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.max_y << ": " << c.spokes << " x " << c.per_spoke << ", star " << c.k);
+    SetDefaults(c.max_y, c.spokes, c.per_spoke);
+    BuildGalaxy();
+    EXPECT_EQ(c.axis[c.k], c.value);
+  }
+}
+
 }  // namespace
