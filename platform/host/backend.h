@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "platform/host/pc_keys.h"
 #include "platform/machine.h"
@@ -23,6 +24,9 @@ class InputSink {
   virtual ~InputSink() = default;
   virtual void Key(BiosKey key) = 0;
   virtual void UserBreak() = 0;  // Ctrl-Break, window closed, SIGINT...
+  // Text the user pasted (UTF-8), typed a key at a time as the program
+  // takes them.
+  virtual void Paste(std::string_view utf8) = 0;
   virtual void Command(HostCommand command) = 0;
 };
 

@@ -6,6 +6,8 @@
 #include <iostream>
 #include <utility>
 
+#include "platform/host/paste.h"
+
 namespace platform::host {
 
 namespace {
@@ -125,15 +127,29 @@ void Emulator::Deliver(const BiosKey& key) {
     machine_->Keys().PushChar(key.code);
 }
 
+// Typed keys go to the keyboard as they come; a pasted key waits until the
+// program has taken every key before it, as if typed by hand.
 void Emulator::ReleaseTypedKeys() {
   while (!typed_ahead_.empty()) {
-    Deliver(typed_ahead_.front());
+    const TypedKey typed = typed_ahead_.front();
+    if (typed.pasted && machine_->Keys().Available()) return;
+    Deliver(typed.key);
     typed_ahead_.pop_front();
+    if (typed.pasted) return;
   }
 }
 
 void Emulator::Key(BiosKey key) {
-  typed_ahead_.push_back(key);
+  typed_ahead_.push_back({key});
+  if (ScriptDone()) ReleaseTypedKeys();
+}
+
+void Emulator::Paste(std::string_view utf8) {
+  const PastedKeys pasted = KeysOfPastedText(utf8);
+  if (pasted.left_out > 0)
+    Warn("left out of the paste: " + std::to_string(pasted.left_out) +
+         (pasted.left_out == 1 ? " character" : " characters") + " that code page 437 cannot show");
+  for (const BiosKey& key : pasted.keys) typed_ahead_.push_back({key, true});
   if (ScriptDone()) ReleaseTypedKeys();
 }
 

@@ -30,6 +30,7 @@ class Emulator final : public MachineHost, private InputSink {
 
   void Key(BiosKey key) override;
   void UserBreak() override;
+  void Paste(std::string_view utf8) override;
   void Command(HostCommand command) override;
 
   // Runs script items while the program has taken every key delivered.
@@ -58,7 +59,12 @@ class Emulator final : public MachineHost, private InputSink {
 
   std::size_t next_item_ = 0;
   int pending_wait_ = 0;
-  std::deque<BiosKey> typed_ahead_;  // real keys that arrive while the script types
+  // Real keys that arrive while the script types or a paste is typed.
+  struct TypedKey {
+    BiosKey key;
+    bool pasted = false;
+  };
+  std::deque<TypedKey> typed_ahead_;
 
   std::string typed_;   // the script typed so far
   int idle_polls_ = 0;  // polls answered no since the last key

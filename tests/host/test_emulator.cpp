@@ -96,6 +96,28 @@ TEST(Emulator, EveryBellReachesTheBackendWhenItIsWritten) {
   EXPECT_EQ(backend.log, "BTBT");
 }
 
+TEST(Emulator, PastedTextIsTypedOneKeyAtATimeBeforeKeysTypedAfterIt) {
+  FakeBackend backend(true);
+  backend.At(milliseconds(10), [](InputSink& sink) {
+    sink.Paste("ab\r\n\xE2\x82\xAC\xC3\xA9\t\xE2\x98\xBA");  // ab CR LF, euro, e-acute, tab, smiley
+    sink.Key(CharKey('z'));
+  });
+  ::testing::internal::CaptureStderr();
+  RunScript(
+      "s",
+      [] {
+        // '+' marks a key left waiting in the keyboard beside the one taken.
+        for (;;) {
+          answers += static_cast<char>(ReadKey());
+          if (platform::CurrentMachine().Keys().Available()) answers += '+';
+        }
+      },
+      backend, 0);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(answers, "sab\r\x82\tz");
+  EXPECT_EQ(err, "nebulor: left out of the paste: 2 characters that code page 437 cannot show\n");
+}
+
 TEST(Emulator, ShotsCarryTheTypedKeysWithTheirIdleGaps) {
   FakeBackend backend(false);
   const test_support::TempFolder folder;

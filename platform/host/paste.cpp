@@ -1,0 +1,31 @@
+#include "platform/host/paste.h"
+
+#include "platform/cp437.h"
+
+namespace platform::host {
+
+PastedKeys KeysOfPastedText(std::string_view utf8) {
+  PastedKeys pasted;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto [ch, length] = DecodeUtf8(utf8, i);
+    if (length == 0) {
+      ++i;
+      ++pasted.left_out;
+      continue;
+    }
+    i += length;
+    if (ch == '\r' || ch == '\n') {
+      if (ch == '\r' && i < utf8.size() && utf8[i] == '\n') ++i;
+      pasted.keys.push_back(Bios(PcKey::kEnter));
+    } else if (ch == '\t') {
+      pasted.keys.push_back(Bios(PcKey::kTab));
+    } else if (const auto code = UnicodeToCp437(ch); code && *code >= 0x20 && *code != 0x7F) {
+      pasted.keys.push_back(CharKey(*code));
+    } else {
+      ++pasted.left_out;
+    }
+  }
+  return pasted;
+}
+
+}  // namespace platform::host

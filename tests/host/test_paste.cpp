@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/host/paste.h"
+
+using namespace platform::host;
+
+TEST(Paste, TextBecomesTheKeysThatTypeItAndWhatNoKeyTypesIsCounted) {
+  const BiosKey enter = Bios(PcKey::kEnter);
+  const BiosKey tab = Bios(PcKey::kTab);
+  const struct {
+    const char* name;
+    std::string utf8;
+    std::vector<BiosKey> keys;
+    std::size_t left_out;
+  } cases[] = {
+      {"nothing", "", {}, 0},
+      {"plain", "x=1.5", {CharKey('x'), CharKey('='), CharKey('1'), CharKey('.'), CharKey('5')}, 0},
+      {"every line break is one Enter",
+       "a\r\nb\nc\rd\r\r\n",
+       {CharKey('a'), enter, CharKey('b'), enter, CharKey('c'), enter, CharKey('d'), enter, enter},
+       0},
+      {"tab", "\t", {tab}, 0},
+      {"upper half", "\xC3\xA9\xC2\xBD\xE2\x96\x91", {CharKey(130), CharKey(171), CharKey(176)}, 0},
+      {"not in the code page",
+       "\xE2\x82\xAC\xE4\xB8\xAD"
+       "a",
+       {CharKey('a')},
+       2},
+      {"control glyphs and control codes", "\xE2\x98\xBA\xE2\x8C\x82\x01\x1B\x7F", {}, 5},
+      {"bytes that are not UTF-8",
+       "\xFF"
+       "a\xC3",
+       {CharKey('a')},
+       2},
+  };
+  for (const auto& c : cases) {
+    const PastedKeys pasted = KeysOfPastedText(c.utf8);
+    EXPECT_EQ(pasted.keys, c.keys) << c.name;
+    EXPECT_EQ(pasted.left_out, c.left_out) << c.name;
+  }
+}
