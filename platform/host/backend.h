@@ -16,7 +16,7 @@ namespace platform::host {
 
 // Requests that the user makes of the emulator itself, never passed to the
 // program.
-enum class HostCommand { kScreenshot, kToggleRecording, kTogglePause, kHalveFps, kDoubleFps, kToggleFullscreen };
+enum class HostCommand { kScreenshot, kToggleRecording, kTogglePause, kSlower, kFaster, kToggleFullscreen };
 
 // Where a backend delivers what the user does.
 class InputSink {

@@ -2,26 +2,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <utility>
 
 #include "platform/host/paste.h"
+#include "platform/host/picture_paths.h"
+#include "platform/host/rate_ladder.h"
 
 namespace platform::host {
-
-namespace {
-
-std::string TimestampedName(const char* extension) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char name[64];
-  std::strftime(name, sizeof name, "nebulor-%Y%m%d-%H%M%S", &local);
-  return std::string(name) + extension;
-}
-
-}  // namespace
 
 Emulator::Emulator(const Options& options, std::vector<ScriptItem> script, Backend& backend)
     : options_(options), script_(std::move(script)), backend_(backend), fps_(options.fps) {}
@@ -107,7 +97,7 @@ void Emulator::RunScript() {
     } else if (const auto* wait = std::get_if<ScriptWait>(&item)) {
       pending_wait_ = wait->polls;
     } else if (const auto* shot = std::get_if<ScriptShot>(&item)) {
-      TakeScreenshot(shot->path);
+      TakeScreenshot(shot->path, false);
     } else if (const auto* text = std::get_if<ScriptText>(&item)) {
       const std::string error = WriteTextFile(machine_->Text(), text->path);
       if (!error.empty()) Warn(error);
@@ -157,14 +147,21 @@ void Emulator::UserBreak() { machine_->RequestBreak(); }
 
 void Emulator::Command(HostCommand command) {
   switch (command) {
-    case HostCommand::kScreenshot: TakeScreenshot(TimestampedName(".png")); break;
+    case HostCommand::kScreenshot: {
+      const std::string path = NewPicturePath(".png");
+      if (!path.empty()) TakeScreenshot(path, true);
+      break;
+    }
     case HostCommand::kToggleRecording:
-      if (!recorder_) recording_path_ = TimestampedName(RecordingExtension(RecordingFormat::kMp4));
+      if (!recorder_) {
+        recording_path_ = NewPicturePath(RecordingExtension(options_.record_format));
+        if (recording_path_.empty()) break;
+      }
       ToggleRecording();
       break;
     case HostCommand::kTogglePause: paused_ = !paused_; break;
-    case HostCommand::kHalveFps: fps_ = std::max(1, fps_ / 2); break;
-    case HostCommand::kDoubleFps: fps_ = std::min(960, std::max(1, fps_) * 2); break;
+    case HostCommand::kSlower: fps_ = RateStepDown(fps_); break;
+    case HostCommand::kFaster: fps_ = RateStepUp(fps_); break;
     case HostCommand::kToggleFullscreen: break;  // the backend handles its own window
   }
   backend_.Present(machine_->Shown(), Status());
@@ -194,12 +191,27 @@ void Emulator::WaitWhilePaused() {
   while (paused_ && !machine_->BreakRequested()) backend_.WaitInput(*this, std::nullopt);
 }
 
-void Emulator::TakeScreenshot(const std::string& path) {
+std::string Emulator::NewPicturePath(const char* extension) {
+  const std::string folder =
+      !options_.pictures.empty()
+          ? options_.pictures
+          : UserPicturesFolder(std::getenv("HOME"), std::getenv("XDG_CONFIG_HOME"), std::getenv("XDG_PICTURES_DIR")) +
+                "/Nebulor";
+  std::string error;
+  const std::string path = ReserveTimestampedFile(folder, std::time(nullptr), extension, error);
+  if (path.empty()) Warn(error);
+  return path;
+}
+
+void Emulator::TakeScreenshot(const std::string& path, bool reserved) {
   IndexedImage image;
   std::string error;
   if (ShownPicture(machine_->Shown(), image, error)) error = WritePng(image, path, Reproduction());
   if (error.empty() && backend_.Watched()) std::cerr << "nebulor: screenshot saved to " << path << "\n";
-  if (!error.empty()) Warn(error);
+  if (!error.empty()) {
+    Warn(error);
+    if (reserved) std::remove(path.c_str());
+  }
 }
 
 void Emulator::ToggleRecording() {

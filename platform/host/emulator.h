@@ -44,7 +44,11 @@ class Emulator final : public MachineHost, private InputSink {
   void ShowFrame();
   void PollInput();
   void WaitWhilePaused();
-  void TakeScreenshot(const std::string& path);
+  // A new file for a picture the user asks for, in the pictures folder;
+  // empty (and a warning given) when none can be made.
+  std::string NewPicturePath(const char* extension);
+  // reserved: the file was made for this shot, and goes when it fails.
+  void TakeScreenshot(const std::string& path, bool reserved);
   void ToggleRecording();
   void Warn(const std::string& message) const;
   HostStatus Status() const;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/host/recorder.h"
 #include "platform/machine.h"
 
 namespace platform::host {
@@ -17,8 +18,10 @@ struct Options {
   std::string keys;  // key script text (after reading --keys=@FILE)
   int scale = 2;     // window: first size as a multiple of 640x480
   bool fullscreen = false;
-  int fps = 60;        // frames a second; 0: unpaced
-  std::string record;  // animated GIF of every shown frame, when set
+  int fps = 60;          // frames a second; 0: unpaced
+  std::string record;    // recording of every shown frame, when set
+  std::string pictures;  // folder for the emulator keys' pictures; empty: the desktop's
+  RecordingFormat record_format = RecordingFormat::kMp4;  // of recordings the keys start
 };
 
 struct ParseOutcome {

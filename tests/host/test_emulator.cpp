@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -214,23 +215,36 @@ TEST(EmulatorClock, PauseStopsFramesAndStepsUntilItIsLifted) {
   EXPECT_GE(paused_shown, 1) << "the backend is told of the pause";
 }
 
-TEST(EmulatorClock, RateKeysDoubleAndHalveTheFrameRateWithinItsBounds) {
+TEST(EmulatorClock, RateKeysWalkOneLadderFromAnyRate) {
+  constexpr HostCommand kDown = HostCommand::kSlower, kUp = HostCommand::kFaster;
   const struct {
-    HostCommand command;
     int fps;
-    int expected;
+    std::vector<HostCommand> commands;
+    std::vector<int> rates;  // after each command; 0 is unpaced
   } cases[] = {
-      {HostCommand::kDoubleFps, 30, 60},
-      {HostCommand::kHalveFps, 30, 15},
-      {HostCommand::kHalveFps, 1, 1},
-      {HostCommand::kDoubleFps, 960, 960},
+      {60, {kUp, kUp, kUp, kUp}, {75, 100, 120, 144}},
+      {60, {kDown, kDown, kDown, kDown, kDown}, {50, 30, 25, 20, 15}},
+      {10, {kDown, kDown, kDown, kDown, kUp}, {5, 2, 1, 1, 2}},
+      {144, {kUp, kUp, kUp, kDown}, {240, 0, 0, 240}},
+      {0, {kDown, kDown}, {240, 144}},
+      {70, {kUp}, {75}},
+      {70, {kDown}, {60}},
+      {1000, {kDown}, {240}},
+      {1000, {kUp, kDown}, {0, 240}},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.fps) + " fps");
     FakeBackend backend(true);
-    backend.CommandAt(milliseconds(1000), c.command);
+    std::vector<int> rates;
+    // All at the start: an unpaced run takes no time on this clock.
+    for (const HostCommand command : c.commands)
+      backend.At(milliseconds(0), [&backend, &rates, command](InputSink& sink) {
+        sink.Command(command);
+        rates.push_back(backend.frames.back().status.fps);
+      });
     RunWatched(backend, c.fps, milliseconds(12000));
-    EXPECT_EQ(backend.FramesBetween(milliseconds(2000), milliseconds(12000)) / 10, c.expected) << c.fps;
-    EXPECT_EQ(backend.frames.back().status.fps, c.expected) << c.fps;
+    EXPECT_EQ(rates, c.rates);
+    EXPECT_EQ(backend.FramesBetween(milliseconds(1000), milliseconds(11000)) / 10, c.rates.back());
   }
 }
 
@@ -288,4 +302,26 @@ TEST(EmulatorFrames, FlippingProgramShowsFramesAtItsFlipsAndAnyOtherAtItsPolls) 
   // Until it first flips, a program is shown at its polls; closing graphics
   // ends the flipping, and a wait for a key always shows the screen.
   EXPECT_EQ(backend.log, "GpGpGfppGfTpGpGfG");
+}
+
+TEST(EmulatorPictures, ScreenshotsInOneSecondAreEachKeptInThePicturesFolder) {
+  test_support::TempFolder folder;
+  const std::string pictures = folder.Path("made/when/needed");
+  FakeBackend backend(true);
+  for (const int at : {100, 101, 102}) backend.CommandAt(milliseconds(at), HostCommand::kScreenshot);
+  backend.BreakAt(milliseconds(500));
+  Options options = HeadlessOptions("");
+  options.pictures = pictures;
+  running_backend = &backend;
+  Emulator emulator(options, {}, backend);
+  ::testing::internal::CaptureStderr();
+  emulator.Run(PollNotingTimes);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(pictures)) {
+    names.push_back(entry.path().filename().string());
+    EXPECT_EQ(test_support::ReadWholeFile(entry.path().string()).substr(1, 3), "PNG") << names.back();
+    EXPECT_NE(err.find("screenshot saved to " + entry.path().string() + "\n"), std::string::npos) << err;
+  }
+  EXPECT_EQ(names.size(), 3u);
 }

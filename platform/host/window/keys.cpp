@@ -15,8 +15,8 @@ KeyAction Function(int number, bool ctrl, bool alt) {
     switch (number) {
       case 5: return Command(HostCommand::kScreenshot);
       case 7: return Command(HostCommand::kToggleRecording);
-      case 11: return Command(HostCommand::kHalveFps);
-      case 12: return Command(HostCommand::kDoubleFps);
+      case 11: return Command(HostCommand::kSlower);
+      case 12: return Command(HostCommand::kFaster);
       default: return {};
     }
   }

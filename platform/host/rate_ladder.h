@@ -1,0 +1,14 @@
+// The frame rates the rate keys walk through, slowest first, with unpaced
+// (0) above the fastest.
+#pragma once
+
+namespace platform::host {
+
+// The next rate up from fps: the smallest step above it, or unpaced above
+// the last; unpaced stays unpaced.
+int RateStepUp(int fps);
+// The next rate down from fps: the largest step below it, the fastest step
+// from unpaced; the slowest step stays.
+int RateStepDown(int fps);
+
+}  // namespace platform::host
