@@ -65,7 +65,10 @@ std::string UsageText() {
          "  --scale=N               window size as N times 640x480 (2)\n"
          "  --fullscreen            start the window in full screen\n"
          "  --fps=N                 frames a second of the emulated PC; 0 runs unpaced (60)\n"
-         "  --record=FILE.gif       record every shown frame into an animated GIF\n"
+         "  --record=FILE           record every shown frame into FILE.mp4, .webm, .mkv or .gif\n"
+         "  --record-format=FORMAT  what Ctrl+F7 records: mp4, webm, mkv or gif (mp4)\n"
+         "  --pictures=DIR          folder for the emulator keys' pictures\n"
+         "                          (Nebulor in the desktop's pictures folder)\n"
          "  --help                  show this help and exit\n"
          "  --version               show the version and exit\n"
          "\n"
@@ -123,6 +126,14 @@ ParseOutcome ParseOptions(int argc, const char* const* argv) {
     } else if (name == "--record") {
       if (value.empty()) return Fail("--record needs a file name");
       options.record = std::string(value);
+    } else if (name == "--record-format") {
+      const auto format = RecordingFormatOf("x." + std::string(value));
+      if (!format || value.find('.') != std::string_view::npos)
+        return Fail("--record-format takes gif, mp4, webm or mkv, not '" + std::string(value) + "'");
+      options.record_format = *format;
+    } else if (name == "--pictures") {
+      if (value.empty()) return Fail("--pictures needs a folder");
+      options.pictures = std::string(value);
     } else {
       return Fail("unknown option '" + std::string(name) + "' (see --help)");
     }

@@ -42,8 +42,8 @@ TEST(Options, DefaultsAndEachAdapter) {
 }
 
 TEST(Options, ValuesAreTaken) {
-  const auto parsed =
-      Parse({"--video=headless", "--keys=<Enter>", "--fps=0", "--scale=3", "--fullscreen", "--record=out.gif"});
+  const auto parsed = Parse({"--video=headless", "--keys=<Enter>", "--fps=0", "--scale=3", "--fullscreen",
+                             "--record=out.gif", "--record-format=webm", "--pictures=shots"});
   ASSERT_TRUE(parsed.options);
   EXPECT_EQ(parsed.options->video, Video::kHeadless);
   EXPECT_EQ(parsed.options->keys, "<Enter>");
@@ -51,6 +51,9 @@ TEST(Options, ValuesAreTaken) {
   EXPECT_EQ(parsed.options->scale, 3);
   EXPECT_TRUE(parsed.options->fullscreen);
   EXPECT_EQ(parsed.options->record, "out.gif");
+  EXPECT_EQ(parsed.options->record_format, platform::host::RecordingFormat::kWebm);
+  EXPECT_EQ(parsed.options->pictures, "shots");
+  EXPECT_EQ(Parse({}).options->record_format, platform::host::RecordingFormat::kMp4);
 }
 
 TEST(Options, KeysFromAFile) {
@@ -68,8 +71,8 @@ TEST(Options, KeysFromAFile) {
 }
 
 TEST(Options, UsageErrorsExitWithTwoAndOneLine) {
-  for (const char* bad :
-       {"--adapter=ibm", "--video=tv", "--fps=-1", "--fps=x", "--scale=0", "--bogus=1", "stray", "--record="}) {
+  for (const char* bad : {"--adapter=ibm", "--video=tv", "--fps=-1", "--fps=x", "--scale=0", "--bogus=1", "stray",
+                          "--record=", "--record-format=png", "--record-format=.mp4", "--pictures="}) {
     const auto parsed = Parse({bad});
     EXPECT_FALSE(parsed.options) << bad;
     EXPECT_EQ(parsed.exit_code, 2) << bad;

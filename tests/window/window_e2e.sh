@@ -39,7 +39,7 @@ cd "$work" || exit 1
 pid=
 window=
 start() {
-  "$nebulor" --video=window "$@" >"$work/out" 2>"$work/err" &
+  "$nebulor" --video=window --pictures="$work/pictures" "$@" >"$work/out" 2>"$work/err" &
   pid=$!
   children+=("$pid")
   window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Nebulor' | head -n 1)
@@ -86,7 +86,7 @@ views_in_window() {
 }
 title_has() { [[ $("$probe" title "$window") == *"$1"* ]]; }
 title_lacks() { [[ $("$probe" title "$window") != *"$1"* ]]; }
-shot_saved() { grep -q "screenshot saved to nebulor-.*\.png" "$work/err"; }
+shot_saved() { grep -q "screenshot saved to $work/pictures/nebulor-.*\.png" "$work/err"; }
 
 # No display: no window, and one line that says why.
 for display in "" ":99999"; do
@@ -115,7 +115,7 @@ xdotool key --delay 40 Return Return Return Return Return Return Return Return R
 wait_for "the typed dialog did not lead to the animation" 150 views_in_window
 xdotool key ctrl+F5
 wait_for "Ctrl+F5 saved no screenshot" 50 shot_saved
-expect_views "the Ctrl+F5 screenshot" "$(compgen -G "$work/nebulor-*.png" | head -n 1)"
+expect_views "the Ctrl+F5 screenshot" "$(compgen -G "$work/pictures/nebulor-*.png" | head -n 1)"
 xdotool key alt+Pause
 wait_for "Alt+Pause did not show the pause in the title" 20 title_has "- paused"
 xdotool key alt+Pause
