@@ -4,7 +4,9 @@
 
 namespace {
 
+using platform::host::AddPastedCharacter;
 using platform::host::CtrlArrow;
+using platform::host::PasteReader;
 using platform::host::PcKey;
 using platform::host::TerminalKey;
 using platform::host::TerminalKeyCodes;
@@ -52,6 +54,30 @@ TEST(TerminalKeys, CtrlArrowsAreTheCodesTheTerminalDescribes) {
   const TerminalKeyCodes none;
   EXPECT_EQ(CtrlArrow(1031, none), std::nullopt);
   EXPECT_EQ(CtrlArrow(-1, none), std::nullopt);
+}
+
+TEST(TerminalPaste, TextRunsUpToTheEndMarkerAndEscapesBeforeItAreText) {
+  const struct {
+    const char* name;
+    std::u32string stream;   // as read after the start marker
+    std::size_t ends_after;  // characters read when the paste is whole; 0: never
+    std::string text;
+  } cases[] = {
+      {"empty", U"\033[201~", 6, ""},
+      {"lines and non-ASCII", U"x=1\r\u00e9\033[201~", 11, "x=1\r\xC3\xA9"},
+      {"an escape that is no end marker", U"\033[20~\033[201\033[201~", 16, "\033[20~\033[201"},
+      {"stops at the first end marker", U"a\033[201~b", 7, "a"},
+      {"cut off", U"ab\033[201", 0, "ab\033[201"},
+  };
+  for (const auto& c : cases) {
+    PasteReader paste{true, {}};
+    std::size_t ended = 0;
+    for (std::size_t i = 0; i < c.stream.size() && ended == 0; ++i)
+      if (AddPastedCharacter(paste, c.stream[i])) ended = i + 1;
+    EXPECT_EQ(ended, c.ends_after) << c.name;
+    EXPECT_EQ(paste.text, c.text) << c.name;
+    EXPECT_EQ(paste.active, ended == 0) << c.name;
+  }
 }
 
 }  // namespace

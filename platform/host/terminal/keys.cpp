@@ -2,6 +2,9 @@
 
 #include <curses.h>
 
+#include <string>
+#include <string_view>
+
 #include "platform/cp437.h"
 
 namespace platform::host {
@@ -41,28 +44,37 @@ TerminalKey TranslateFunctionKey(int key, const TerminalKeyCodes& codes) {
   return {};
 }
 
-// After an ESC: true when it began a key sequence the terminal does not
-// describe, which is then read and dropped.
-bool DropUnknownSequence() {
+constexpr std::string_view kPasteEnd = "\033[201~";
+
+// What an ESC began.
+enum class Escape { kKey, kDropped, kPaste };
+
+// After an ESC: kKey when it stands alone, kPaste when it began a paste,
+// kDropped when it began a key sequence the terminal does not describe,
+// which is then read and dropped.
+Escape ReadAfterEscape() {
   wint_t next = 0;
   const int kind = wget_wch(stdscr, &next);
-  if (kind == ERR) return false;
+  if (kind == ERR) return Escape::kKey;
   if (kind == KEY_CODE_YES) {
     ungetch(static_cast<int>(next));
-    return false;
+    return Escape::kKey;
   }
   if (next == 'O') {
     wget_wch(stdscr, &next);
-    return true;
+    return Escape::kDropped;
   }
   if (next != '[') {
     unget_wch(static_cast<wchar_t>(next));
-    return false;
+    return Escape::kKey;
   }
   // A control sequence runs to its final byte, 0x40 to 0x7E.
-  for (int i = 0; i < 32 && wget_wch(stdscr, &next) == OK; ++i)
+  std::u32string sequence;
+  for (int i = 0; i < 32 && wget_wch(stdscr, &next) == OK; ++i) {
+    sequence += static_cast<char32_t>(next);
     if (next >= 0x40 && next <= 0x7E) break;
-  return true;
+  }
+  return sequence == U"200~" ? Escape::kPaste : Escape::kDropped;
 }
 
 }  // namespace
@@ -89,14 +101,36 @@ TerminalKey TranslateTerminalCharacter(char32_t ch) {
   return {};
 }
 
-bool ReadTerminalKeys(InputSink& sink, const TerminalKeyCodes& codes) {
+bool AddPastedCharacter(PasteReader& paste, char32_t ch) {
+  AppendUtf8(paste.text, ch);
+  if (!paste.text.ends_with(kPasteEnd)) return false;
+  paste.text.resize(paste.text.size() - kPasteEnd.size());
+  paste.active = false;
+  return true;
+}
+
+bool ReadTerminalKeys(InputSink& sink, const TerminalKeyCodes& codes, PasteReader& paste) {
   bool any = false;
   for (;;) {
     wint_t value = 0;
     const int kind = wget_wch(stdscr, &value);
     if (kind == ERR) return any;
     if (kind == KEY_CODE_YES && value == KEY_RESIZE) continue;
-    if (kind == OK && value == 27 && DropUnknownSequence()) continue;
+    if (paste.active) {
+      // A key code inside a paste is text ncurses took for a key: no
+      // character of it can be typed.
+      if (kind == OK && AddPastedCharacter(paste, static_cast<char32_t>(value))) {
+        sink.Paste(paste.text);
+        paste.text.clear();
+        any = true;
+      }
+      continue;
+    }
+    if (kind == OK && value == 27) {
+      const Escape escape = ReadAfterEscape();
+      if (escape == Escape::kPaste) paste.active = true;
+      if (escape != Escape::kKey) continue;
+    }
     const TerminalKey key = kind == KEY_CODE_YES ? TranslateFunctionKey(static_cast<int>(value), codes)
                                                  : TranslateTerminalCharacter(static_cast<char32_t>(value));
     switch (key.kind) {

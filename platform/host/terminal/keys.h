@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "platform/host/backend.h"
 
@@ -30,9 +31,21 @@ TerminalKey TranslateTerminalCharacter(char32_t ch);
 // The terminal's own Ctrl-Left and Ctrl-Right among ncurses' key codes.
 std::optional<PcKey> CtrlArrow(int key_code, const TerminalKeyCodes& codes);
 
-// Delivers the keys ncurses has read; true when any arrived. An ESC that
-// begins a key sequence the terminal does not describe is read with the rest
-// of the sequence and dropped, rather than typed as ESC.
-bool ReadTerminalKeys(InputSink& sink, const TerminalKeyCodes& codes);
+// A bracketed paste as it comes in: the terminal sends ESC [ 200 ~, the
+// text, and ESC [ 201 ~.
+struct PasteReader {
+  bool active = false;
+  std::string text;  // UTF-8, up to the end marker
+};
+
+// Adds a character read while a paste is active; true once it completed the
+// end marker, the text then holding what was pasted.
+bool AddPastedCharacter(PasteReader& paste, char32_t ch);
+
+// Delivers the keys ncurses has read, and each paste once it is whole; true
+// when any arrived. An ESC that begins a key sequence the terminal does not
+// describe is read with the rest of the sequence and dropped, rather than
+// typed as ESC.
+bool ReadTerminalKeys(InputSink& sink, const TerminalKeyCodes& codes, PasteReader& paste);
 
 }  // namespace platform::host

@@ -99,6 +99,7 @@ class TerminalBackend final : public Backend {
   HostSignals signals_;  // installed first: ncurses then leaves these signals to us
   TerminalControls controls_;
   TerminalKeyCodes key_codes_;
+  PasteReader paste_;
   TerminalSize size_;
   std::unique_ptr<TerminalPicture> picture_;
   FrameOutput output_;
@@ -146,6 +147,7 @@ bool TerminalBackend::Start(std::string& error) {
   key_codes_ = {TerminalControls::KeyCode("kLFT5"), TerminalControls::KeyCode("kRIT5")};
   controls_.Load();
   signals_.SetCrashReset(controls_.ResetAll());
+  WriteAll(controls_.PasteOn());
   picture_ = std::make_unique<TerminalPicture>(environ);
   return true;
 }
@@ -268,7 +270,7 @@ void TerminalBackend::WaitInput(InputSink& sink, std::optional<HostTime> until) 
     }
     if (signals_.TakeResize()) FollowResize();
     TryDraw();
-    if (ReadTerminalKeys(sink, key_codes_)) return;
+    if (ReadTerminalKeys(sink, key_codes_, paste_)) return;
     int wait_ms = -1;
     if (until) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - Clock::now()).count();

@@ -31,7 +31,14 @@ void TerminalControls::Load() {
   if (set_style_.empty() && !linux_console) set_style_ = "\033[%p1%d q";
   std::string reset_style = Capability("Se");
   if (reset_style.empty() && !linux_console) reset_style = "\033[0 q";
-  reset_modes_ += reset_style + Capability("rmkx");
+  // Bracketed paste likewise: BE and BD where the description has them.
+  paste_on_ = Capability("BE");
+  std::string paste_off = Capability("BD");
+  if (paste_on_.empty() && !linux_console) {
+    paste_on_ = "\033[?2004h";
+    paste_off = "\033[?2004l";
+  }
+  reset_modes_ += reset_style + Capability("rmkx") + paste_off;
 }
 
 std::string TerminalControls::MoveTo(int row, int column) const { return tiparm(move_.c_str(), row, column); }

@@ -13,8 +13,10 @@ class TerminalControls {
   // Reads the description of the terminal ncurses has set up.
   void Load();
 
+  // Asks the terminal to mark pasted text (bracketed paste).
+  const std::string& PasteOn() const { return paste_on_; }
   // Puts back what the program changed: attributes, the cursor's visibility
-  // and style, the keypad's mode.
+  // and style, the keypad's mode, bracketed paste.
   const std::string& ResetModes() const { return reset_modes_; }
   // ResetModes, and leaves the alternate screen, as ncurses would on exit.
   std::string ResetAll() const { return reset_modes_ + leave_screen_; }
@@ -33,6 +35,7 @@ class TerminalControls {
   std::string plain_;
   std::string reset_modes_;
   std::string leave_screen_;
+  std::string paste_on_;
   std::string set_style_;  // Ss: takes the DECSCUSR style number
   int shown_style_ = -1;
 };
