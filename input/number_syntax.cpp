@@ -1,7 +1,10 @@
 #include "input/number_syntax.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "platform/number_text.h"
 
@@ -13,11 +16,20 @@ std::int32_t WholeValue(const FieldVariable& value, char kind) {
   return p != nullptr ? static_cast<std::int32_t>(*p) : 0;
 }
 
-// The one place where decimal text becomes a real, correctly rounded: a
-// library without std::from_chars for doubles needs its replacement here.
+// The one place where decimal text becomes a real, correctly rounded.
 bool DecimalToReal(std::string_view text, double& value) {
+#ifdef __cpp_lib_to_chars
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   return ec == std::errc() && end == text.data() + text.size();
+#else
+  // A library without from_chars for doubles (emscripten's): its strtod
+  // rounds correctly too, and its only locales read '.' as the decimal point.
+  const std::string copy(text);
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtod(copy.c_str(), &end);
+  return errno != ERANGE && end == copy.c_str() + copy.size();
+#endif
 }
 
 double PowerOfTen(int k) {

@@ -170,8 +170,8 @@ void GraphicsDevice::Fill(std::int64_t x1, std::int64_t y1, std::int64_t x2, std
   if (ax1 > ax2 || ay1 > ay2) return;
   auto& page = pages_[active_];
   for (std::int64_t row = ay1; row <= ay2; ++row) {
-    const auto start = page.begin() + row * width;
-    std::fill(start + ax1, start + ax2 + 1, value);
+    const auto start = page.begin() + static_cast<std::ptrdiff_t>(row * width);
+    std::fill(start + static_cast<std::ptrdiff_t>(ax1), start + static_cast<std::ptrdiff_t>(ax2 + 1), value);
   }
 }
 

@@ -7,12 +7,13 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
-  libpng-dev libgif-dev
+  libpng-dev zlib1g-dev libgif-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   libsdl2-dev
   libchafa-dev libncurses-dev
   fonts-terminus-otb unifont
   xvfb xauth xdotool tmux
+  emscripten node-acorn nodejs chromium
 )
 
 missing=()

@@ -2,12 +2,15 @@
 // particles, so they all see the point masses where the step found them.
 #include "sim/step.h"
 
-#include <immintrin.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "sim/state.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define NEBULOR_WIDE_STARS 1
+#endif
 
 namespace {
 
@@ -38,6 +41,7 @@ void KickDriftStar(int k, const Pull& t, const Pull& p, double eps) {
   StarSet.Z[k] = z + vz;
 }
 
+#ifdef NEBULOR_WIDE_STARS
 struct WidePull {
   __m256d X, Y, Z, Mass;
 };
@@ -85,6 +89,7 @@ __attribute__((target("avx2"))) WidePull Broadcast(const Pull& m) {
 // boundaries; unaligned access measured no slower than peeling stars to reach
 // them. Stars after the last whole group take the scalar path: same bits.
 constexpr int kWide = 4;
+#endif
 
 }  // namespace
 
@@ -95,6 +100,7 @@ void KickDriftStars(int first, int last) {
   for (int k = first; k <= last; ++k) KickDriftStar(k, t, p, eps);
 }
 
+#ifdef NEBULOR_WIDE_STARS
 __attribute__((target("avx2"))) void KickDriftStarsWide(int first, int last) {
   const WidePull wt = Broadcast(PullOf(Target));
   const WidePull wp = Broadcast(PullOf(Intruder));
@@ -105,6 +111,13 @@ __attribute__((target("avx2"))) void KickDriftStarsWide(int first, int last) {
 }
 
 bool WideStarsSupported() { return __builtin_cpu_supports("avx2"); }
+#else
+// No four-wide loop on other CPUs (WebAssembly among them): the scalar loop,
+// which the wide one equals bit for bit, stands in.
+void KickDriftStarsWide(int first, int last) { KickDriftStars(first, last); }
+
+bool WideStarsSupported() { return false; }
+#endif
 
 void KickDriftBodies() {
   const double dx = Target.X - Intruder.X;

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <sstream>
 
 #include "tests/support/read_back.h"
@@ -18,7 +19,10 @@ Outcome RunNebulor(const std::vector<std::string>& args) {
   const test_support::TempFolder folder;
   const std::string out_path = folder.Path("stdout"), err_path = folder.Path("stderr");
   std::vector<char*> argv;
-  std::string exe = NEBULOR_EXE;
+  // Another build of the program (the one for node) runs the same tests
+  // through a wrapper named here.
+  const char* other = std::getenv("NEBULOR_EXE");
+  std::string exe = other != nullptr ? other : NEBULOR_EXE;
   argv.push_back(exe.data());
   std::vector<std::string> copies(args);
   for (std::string& a : copies) argv.push_back(a.data());

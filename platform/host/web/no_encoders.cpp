@@ -1,0 +1,17 @@
+// Neither giflib nor FFmpeg is built for WebAssembly: the web builds refuse
+// a recording with the reason.
+#include "platform/host/recorder.h"
+
+namespace platform::host {
+
+std::unique_ptr<FrameEncoder> OpenGifEncoder(const std::string& path, int, std::string& error) {
+  error = "cannot record " + path + ": the WebAssembly build records nothing";
+  return nullptr;
+}
+
+std::unique_ptr<FrameEncoder> OpenVideoEncoder(const std::string& path, RecordingFormat, int, std::string& error) {
+  error = "cannot record " + path + ": the WebAssembly build records nothing";
+  return nullptr;
+}
+
+}  // namespace platform::host

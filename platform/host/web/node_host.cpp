@@ -1,0 +1,19 @@
+// What the build for node lacks: node offers neither a window nor a terminal
+// screen to draw on, so these refuse with the reason, as a desktop build
+// refuses a missing display.
+#include "platform/host/terminal/terminal.h"
+#include "platform/host/window/window.h"
+
+namespace platform::host {
+
+std::unique_ptr<Backend> MakeWindowBackend(const Options&, std::string& error) {
+  error = "the build for node has no window";
+  return nullptr;
+}
+
+std::unique_ptr<Backend> MakeTerminalBackend(const Options&, std::string& error) {
+  error = "the build for node has no terminal screen";
+  return nullptr;
+}
+
+}  // namespace platform::host
