@@ -93,6 +93,17 @@ void OnCrash(int signal_number) {
   raise(signal_number);  // SA_RESETHAND: the default action now ends the process
 }
 
+// WebAssembly has no stack to switch to, nor crash signals to need one.
+bool SwitchSignalStack(const stack_t* stack, stack_t* previous) {
+#ifdef __EMSCRIPTEN__
+  (void)stack;
+  (void)previous;
+  return false;
+#else
+  return sigaltstack(stack, previous) == 0;
+#endif
+}
+
 }  // namespace
 
 std::span<const int> EndingSignals() { return {kEnding.first.data(), kEnding.second}; }
@@ -112,7 +123,7 @@ HostSignals::HostSignals() : saved_(std::make_unique<Saved>()) {
   stack_t stack{};
   stack.ss_sp = saved_->crash_stack.data();
   stack.ss_size = saved_->crash_stack.size();
-  saved_->stack_set = sigaltstack(&stack, &saved_->previous_stack) == 0;
+  saved_->stack_set = SwitchSignalStack(&stack, &saved_->previous_stack);
   for (std::size_t i = 0; i < kSignals; ++i) {
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
@@ -130,7 +141,7 @@ HostSignals::HostSignals() : saved_(std::make_unique<Saved>()) {
 
 HostSignals::~HostSignals() {
   for (std::size_t i = 0; i < kSignals; ++i) sigaction(kTable[i].number, &saved_->previous[i], nullptr);
-  if (saved_->stack_set) sigaltstack(&saved_->previous_stack, nullptr);
+  if (saved_->stack_set) SwitchSignalStack(&saved_->previous_stack, nullptr);
   for (int& fd : g_wake_pipe) {
     if (fd >= 0) close(fd);
     fd = -1;
