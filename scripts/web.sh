@@ -12,7 +12,7 @@ export NODE_PATH=/usr/share/nodejs
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$(nproc)"
 mkdir -p build/web/node
-cp build/wasm/node/nebulor.js build/web/node/
+cp build/wasm/node/nebulor.js build/wasm/node/state_checksum.js build/web/node/
 if [ "${1:-}" = --serve ]; then
   port=${PORT:-8000}
   echo "Nebulor: http://127.0.0.1:$port/"
