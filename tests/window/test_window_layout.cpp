@@ -41,11 +41,5 @@ TEST(WindowLayout, CursorCoversTheShapesScanLinesAsEighthsOfTheCell) {
   EXPECT_EQ(CursorBlock(81, 1, {6, 7}, 8, 16), std::nullopt);
 }
 
-TEST(WindowLayout, TitleShowsTheEmulatorsState) {
-  EXPECT_EQ(WindowTitle({false, false, 60}), "Nebulor - 60 fps");
-  EXPECT_EQ(WindowTitle({true, true, 30}), "Nebulor - 30 fps - recording - paused");
-  EXPECT_EQ(WindowTitle({false, false, 0}), "Nebulor - unpaced");
-}
-
 }  // namespace
 }  // namespace platform::host

@@ -1,14 +1,20 @@
 // Looks at the emulated screen from outside: counts the views' colours in a
-// window of the X display or in a PNG, tells the window's title, and closes a
-// window the way a window manager does (WM_DELETE_WINDOW).
-//   window_probe colours WINDOW_ID | colours FILE.png | title WINDOW_ID | close WINDOW_ID
+// window of the X display or in a PNG, tells the window's title, closes a
+// window the way a window manager does (WM_DELETE_WINDOW), and lists the
+// windows made on the display with a Nebulor title.
+//   window_probe colours WINDOW_ID | colours FILE.png | title WINDOW_ID | close WINDOW_ID | titled SECONDS
 // "colours" prints "yellow-left=N cyan-right=M grey=K": yellow pixels in the
 // left half, light cyan ones in the right half, light grey (text) anywhere.
+// "titled" prints "watching", then for SECONDS a line "titled 0x..." for
+// each window made at the top of the display that is given a Nebulor title.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <png.h>
+#include <sys/select.h>
+#include <sys/time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -110,11 +116,58 @@ int Close(Display* display, Window window) {
   return 0;
 }
 
+// Reports each window once, when it first carries a title that starts
+// with "Nebulor".
+int Titled(Display* display, int seconds) {
+  XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+  XSync(display, False);
+  std::printf("watching\n");
+  std::fflush(stdout);
+  std::vector<Window> told;
+  const auto look = [&](Window window) {
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) == 0 || name == nullptr) return;
+    if (std::strncmp(name, "Nebulor", 7) == 0 && std::find(told.begin(), told.end(), window) == told.end()) {
+      told.push_back(window);
+      std::printf("titled 0x%lx\n", window);
+      std::fflush(stdout);
+    }
+    XFree(name);
+  };
+  // A window that is gone by the time it is looked at is no error here.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  const int fd = ConnectionNumber(display);
+  timeval end{};
+  gettimeofday(&end, nullptr);
+  end.tv_sec += seconds;
+  for (;;) {
+    while (XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type == CreateNotify) {
+        XSelectInput(display, event.xcreatewindow.window, PropertyChangeMask);
+        look(event.xcreatewindow.window);  // it may have been named before it was watched
+      } else if (event.type == PropertyNotify && event.xproperty.atom == XA_WM_NAME) {
+        look(event.xproperty.window);
+      }
+    }
+    timeval now{};
+    gettimeofday(&now, nullptr);
+    if (!timercmp(&now, &end, <)) return 0;
+    timeval left{};
+    timersub(&end, &now, &left);
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(fd, &readable);
+    select(fd + 1, &readable, nullptr, nullptr, &left);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: window_probe colours|title|close WINDOW_ID, or colours FILE.png\n");
+    std::fprintf(stderr, "usage: window_probe colours|title|close WINDOW_ID, colours FILE.png, or titled SECONDS\n");
     return 2;
   }
   const std::string what = argv[1];
@@ -124,6 +177,11 @@ int main(int argc, char** argv) {
   if (display == nullptr) {
     std::fprintf(stderr, "window_probe: cannot open the display\n");
     return 1;
+  }
+  if (what == "titled") {
+    const int result = Titled(display, std::atoi(target.c_str()));
+    XCloseDisplay(display);
+    return result;
   }
   const Window window = std::strtoul(target.c_str(), nullptr, 0);
   const int result = what == "colours" ? ColoursOfWindow(display, window)

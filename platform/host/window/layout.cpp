@@ -37,12 +37,4 @@ std::optional<PixelRect> CursorBlock(int column, int row, CursorShape shape, int
 
 bool UseVsync(int fps, int refresh_hz) { return fps > 0 && fps <= (refresh_hz > 0 ? refresh_hz : 60); }
 
-std::string WindowTitle(const HostStatus& status) {
-  std::string title = "Nebulor - ";
-  title += status.fps > 0 ? std::to_string(status.fps) + " fps" : "unpaced";
-  if (status.recording) title += " - recording";
-  if (status.paused) title += " - paused";
-  return title;
-}
-
 }  // namespace platform::host

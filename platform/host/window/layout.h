@@ -1,11 +1,9 @@
 // The arithmetic of the window: where the emulated screen goes in it, where
-// the text cursor goes on the screen, and how the title reads.
+// the text cursor goes on the screen, and when presents wait for the display.
 #pragma once
 
 #include <optional>
-#include <string>
 
-#include "platform/host/backend.h"
 #include "platform/text_screen.h"
 
 namespace platform::host {
@@ -31,8 +29,5 @@ std::optional<PixelRect> CursorBlock(int column, int row, CursorShape shape, int
 // Presents wait for the display's refresh only when that does not hold back
 // the emulator's own pacing: not unpaced, not faster than the display.
 bool UseVsync(int fps, int refresh_hz);
-
-// Plain ASCII: SDL drops a title that the C locale cannot spell.
-std::string WindowTitle(const HostStatus& status);
 
 }  // namespace platform::host

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/host/window/x_errors.h"
+
 namespace platform::host {
 
 namespace {
@@ -29,11 +31,18 @@ const char* NonEmptyEnvironment(const char* name) {
   return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
+// The window is made for OpenGL from the start: SDL would otherwise replace
+// it with a new one when the renderer needs OpenGL, and a window that comes
+// and goes is one that others may find dead.
 SDL_Window* OpenWindow(const Options& options, std::string& error) {
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_Window* window = SDL_CreateWindow("Nebulor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * options.scale,
-                                        480 * options.scale, flags);
+  const auto open = [&](Uint32 with) {
+    return SDL_CreateWindow("Nebulor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * options.scale,
+                            480 * options.scale, flags | with);
+  };
+  SDL_Window* window = open(SDL_WINDOW_OPENGL);
+  if (window == nullptr) window = open(0);  // no OpenGL at all: SDL draws by itself
   if (window == nullptr)
     error = std::string("cannot open a window: ") + SDL_GetError();
   else
@@ -66,15 +75,14 @@ SdlWindow OpenSdlWindow(const Options& options, std::string& error) {
     return {};
   }
   SDL_Window* window = OpenWindow(options, error);
+  if (window != nullptr) CatchXErrors(window);
   SDL_Renderer* renderer = nullptr;
   if (window != nullptr) {
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (renderer != nullptr && NonEmptyEnvironment("SDL_RENDER_DRIVER") == nullptr && SoftwareOpenGl(renderer)) {
       SDL_DestroyRenderer(renderer);
-      SDL_DestroyWindow(window);
       renderer = nullptr;
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-      window = OpenWindow(options, error);
     }
   }
   if (window != nullptr && renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);

@@ -8,14 +8,18 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <vector>
 
 #include "platform/host/font_unifont.h"
+#include "platform/host/picture.h"
 #include "platform/host/text_render.h"
 #include "platform/host/window/keys.h"
 #include "platform/host/window/layout.h"
 #include "platform/host/window/open.h"
 #include "platform/host/window/sdl_keys.h"
+#include "platform/host/window/title.h"
+#include "platform/host/window/x_errors.h"
 
 namespace platform::host {
 
@@ -30,6 +34,24 @@ constexpr Rgb kCursorColour{170, 170, 170};
 
 Uint32 Argb(Rgb c) { return 0xFF000000u | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | Uint32{c.b}; }
 
+// A modifier alone leaves nothing: switching away from an ended run with
+// Alt+Tab must not close it.
+bool ModifierOnly(SDL_Scancode code) {
+  return (code >= SDL_SCANCODE_LCTRL && code <= SDL_SCANCODE_RGUI) || code == SDL_SCANCODE_MODE;
+}
+
+// Takes whatever the user does after the end as the wish to leave.
+class LeaveOnAnything final : public InputSink {
+ public:
+  bool Left() const { return left_; }
+  void Key(BiosKey) override { left_ = true; }
+  void UserBreak() override { left_ = true; }
+  void Command(HostCommand) override { left_ = true; }
+
+ private:
+  bool left_ = false;
+};
+
 class WindowBackend final : public Backend {
  public:
   WindowBackend(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {
@@ -38,6 +60,9 @@ class WindowBackend final : public Backend {
     SDL_StartTextInput();
   }
   ~WindowBackend() override {
+    // A lost X connection takes SDL's window and renderer with it; asking
+    // Xlib to free them would only fail.
+    if (DisplayLost()) return;
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
@@ -50,10 +75,12 @@ class WindowBackend final : public Backend {
   HostTime Now() const override { return Clock::now(); }
   void WaitInput(InputSink& sink, std::optional<HostTime> until) override;
   bool Watched() const override { return true; }
-  void Finish(const TextScreen&) override {}
+  void Finish(const TextScreen& final_screen) override;
 
  private:
   bool Handle(const SDL_Event& event, InputSink& sink);
+  // The user, a signal or the display ends the run.
+  void Break(InputSink& sink);
   void Upload();
   void Draw();
   // The blink's phase counts from the window's opening.
@@ -77,11 +104,14 @@ class WindowBackend final : public Backend {
   HostStatus status_{};
   std::string title_;
   int vsync_ = -1;
+  bool broken_ = false;  // a user break ended the run: nothing is left to read
+  bool ended_ = false;
 };
 
 void WindowBackend::Present(const ShownScreen& screen, const HostStatus& status) {
+  if (DisplayLost()) return;
   status_ = status;
-  const std::string title = WindowTitle(status);
+  const std::string title = WindowTitle({status, ended_});
   if (title != title_) {
     title_ = title;
     SDL_SetWindowTitle(window_, title_.c_str());
@@ -153,7 +183,33 @@ void WindowBackend::Draw() {
   last_draw_ = Clock::now();
 }
 
+void WindowBackend::Finish(const TextScreen& final_screen) {
+  PrintFinalScreen(final_screen);
+  // Where the program left words on the screen, such as why it could not
+  // run, they stay until the user has read them. A run broken off by the
+  // user, or one that leaves a blank screen, closes at once.
+  if (broken_ || DisplayLost() || TextScreenUtf8(final_screen, true).empty()) return;
+  ended_ = true;
+  ShownScreen shown;
+  shown.text = &final_screen;
+  Present(shown, status_);
+  LeaveOnAnything leave;
+  while (!leave.Left()) WaitInput(leave, std::nullopt);
+}
+
+void WindowBackend::Break(InputSink& sink) {
+  broken_ = true;
+  sink.UserBreak();
+}
+
 void WindowBackend::WaitInput(InputSink& sink, std::optional<HostTime> until) {
+  if (DisplayLost()) {
+    if (!broken_) {
+      std::fprintf(stderr, "nebulor: the connection to the display was lost: user break\n");
+      Break(sink);
+    }
+    return;
+  }
   const auto blink_changed = [this] { return cursor_ && CursorShown() != cursor_drawn_; };
   const auto refresh = [&] {
     if (!drawn_)
@@ -164,8 +220,12 @@ void WindowBackend::WaitInput(InputSink& sink, std::optional<HostTime> until) {
   bool delivered = false;
   for (;;) {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) delivered = Handle(event, sink) || delivered;
+    while (!DisplayLost() && SDL_PollEvent(&event)) delivered = Handle(event, sink) || delivered;
     const Clock::time_point now = Clock::now();
+    if (DisplayLost()) {
+      WaitInput(sink, until);
+      return;
+    }
     if (delivered || (until && now >= *until)) {
       refresh();
       return;
@@ -182,10 +242,10 @@ void WindowBackend::WaitInput(InputSink& sink, std::optional<HostTime> until) {
 
 bool WindowBackend::Handle(const SDL_Event& event, InputSink& sink) {
   switch (event.type) {
-    case SDL_QUIT: sink.UserBreak(); return true;
+    case SDL_QUIT: Break(sink); return true;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-        sink.UserBreak();
+        Break(sink);
         return true;
       }
       drawn_ = false;  // exposed, resized, moved to another display...
@@ -196,11 +256,15 @@ bool WindowBackend::Handle(const SDL_Event& event, InputSink& sink) {
       return !codes.empty();
     }
     case SDL_KEYDOWN: {
+      if (ended_ && !ModifierOnly(event.key.keysym.scancode)) {
+        sink.UserBreak();
+        return true;
+      }
       const KeyAction action = TranslateKey(ToWindowKey(event.key.keysym.sym), ToWindowModifiers(event.key.keysym.mod));
       switch (action.kind) {
         case KeyAction::Kind::kNone: return false;
         case KeyAction::Kind::kKey: sink.Key(action.key); return true;
-        case KeyAction::Kind::kBreak: sink.UserBreak(); return true;
+        case KeyAction::Kind::kBreak: Break(sink); return true;
         case KeyAction::Kind::kCommand:
           if (event.key.repeat != 0) return false;  // a held key asks once
           if (action.command == HostCommand::kToggleFullscreen) {

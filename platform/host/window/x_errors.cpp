@@ -1,0 +1,50 @@
+#include "platform/host/window/x_errors.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <atomic>
+#include <cstdio>
+
+namespace platform::host {
+
+namespace {
+
+// Set from inside Xlib, on whichever thread met the error.
+constinit std::atomic<bool> g_display_lost{false};
+constinit std::atomic<bool> g_error_told{false};
+
+int OnIoError(Display*) {
+  g_display_lost = true;
+  return 0;
+}
+
+// Returning instead of exiting leaves the connection marked dead: every
+// later Xlib call on it gives up at once, and the run ends by its exit path.
+void OnIoErrorExit(Display*, void*) {}
+
+int OnProtocolError(Display* display, XErrorEvent* event) {
+  if (!g_error_told.exchange(true)) {
+    char text[128] = {};
+    XGetErrorText(display, event->error_code, text, sizeof text);
+    std::fprintf(stderr, "nebulor: the X server refused a request (%s, request %d); going on\n", text,
+                 event->request_code);
+  }
+  return 0;
+}
+
+}  // namespace
+
+void CatchXErrors(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+  XSetErrorHandler(OnProtocolError);
+  XSetIOErrorHandler(OnIoError);
+  XSetIOErrorExitHandler(info.info.x11.display, OnIoErrorExit, nullptr);
+}
+
+bool DisplayLost() { return g_display_lost; }
+
+}  // namespace platform::host
