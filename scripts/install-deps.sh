@@ -9,7 +9,7 @@ packages=(
   clang libclang-rt-14-dev clang-format
   libpng-dev zlib1g-dev libgif-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
-  libsdl2-dev
+  libsdl2-dev libx11-dev
   libchafa-dev libncurses-dev
   fonts-terminus-otb unifont
   xvfb xauth xdotool tmux

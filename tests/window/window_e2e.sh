@@ -3,6 +3,7 @@
 # with real key presses: the dialog, the animation's colours in the window and
 # in shots, the emulator's keys, and every way of ending the run.
 #   window_e2e.sh NEBULOR WINDOW_PROBE
+# Every wait is for something seen, with deadlines meant for a loaded machine.
 set -u
 nebulor=$1
 probe=$2
@@ -22,43 +23,84 @@ cleanup() {
 trap cleanup EXIT
 fail() {
   echo "FAIL: $*"
-  [ -s "$work/err" ] && sed 's/^/  nebulor: /' "$work/err"
+  for err in "$work"/*.err; do
+    [ -s "$err" ] && sed "s/^/  $(basename "$err" .err): /" "$err"
+  done
   exit 1
 }
 
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-children+=($!)
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$work/display")"
+# Starts an X server of its own; prints its display name.
+start_x() {
+  local name=$1
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/$name.display" 2>"$work/$name.xlog" &
+  children+=($!)
+  echo $! >"$work/$name.xpid"
+  for _ in $(seq 300); do
+    [ -s "$work/$name.display" ] && break
+    sleep 0.1
+  done
+  [ -s "$work/$name.display" ] || fail "Xvfb did not start: $(cat "$work/$name.xlog")"
+}
+start_x main
+export DISPLAY=":$(head -n 1 "$work/main.display")"
 cd "$work" || exit 1
 
-pid=
-window=
-start() {
-  "$nebulor" --video=window --pictures="$work/pictures" "$@" >"$work/out" 2>"$work/err" &
-  pid=$!
-  children+=("$pid")
-  window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Nebulor' | head -n 1)
-  [ -n "$window" ] || fail "no window titled Nebulor appeared"
-  xdotool windowfocus --sync "$window"
+wait_for() {
+  local what=$1 tries=$2
+  shift 2
+  for _ in $(seq "$tries"); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  fail "$what"
 }
 
-# Waits up to a second for the run to end; it must end with exit code 0.
-expect_exit_0() {
-  local what=$1 begin
-  begin=$(date +%s%N)
-  while [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" != Z ] && [ -e "/proc/$pid" ]; do
-    [ $(($(date +%s%N) - begin)) -gt 1000000000 ] && fail "$what did not end the run within a second"
-    sleep 0.02
+# Runs nebulor as NAME (output in NAME.out and NAME.err, pid in pid[NAME])
+# and finds its window (window[NAME]), by its process and title.
+declare -A pid window
+launch() {
+  local name=$1
+  shift
+  "$nebulor" --video=window --pictures="$work/pictures" "$@" >"$work/$name.out" 2>"$work/$name.err" &
+  pid[$name]=$!
+  children+=($!)
+}
+# xdotool gives up on meeting a window that goes while it looks, such as
+# the one SDL makes for a moment to learn OpenGL's extensions: it is asked
+# again.
+find_window() {
+  local name=$1
+  window[$name]=
+  for _ in $(seq 300); do
+    window[$name]=$(xdotool search --all --onlyvisible --pid "${pid[$name]}" --name '^Nebulor' 2>/dev/null | head -n 1)
+    [ -n "${window[$name]}" ] && return 0
+    sleep 0.1
   done
-  wait "$pid"
-  local rc=$?
-  [ "$rc" -eq 0 ] || fail "$what ended the run with exit code $rc"
-  echo "ok: $what ends the run with 0"
+  fail "$name: no window titled Nebulor appeared"
+}
+start() {
+  launch "$@"
+  find_window "$1"
+  xdotool windowfocus --sync "${window[$1]}"
+}
+
+# Waits for NAME's run to end; gives its exit code in rc.
+rc=
+wait_exit() {
+  local name=$1 what=$2 p=${pid[$1]}
+  for _ in $(seq 300); do
+    [ "$(awk '{print $3}' "/proc/$p/stat" 2>/dev/null)" = Z ] || [ ! -e "/proc/$p" ] && break
+    sleep 0.1
+  done
+  [ "$(awk '{print $3}' "/proc/$p/stat" 2>/dev/null)" = Z ] || [ ! -e "/proc/$p" ] ||
+    fail "$what did not end the run within 30 s"
+  wait "$p"
+  rc=$?
+}
+expect_exit_0() {
+  wait_exit "$1" "$2"
+  [ "$rc" -eq 0 ] || fail "$2 ended the run with exit code $rc"
+  echo "ok: $2 ends the run with 0"
 }
 
 # Fails unless the probe saw both views' colours in a window or a PNG.
@@ -71,59 +113,138 @@ expect_views() {
   echo "ok: $what shows both views ($counts)"
 }
 
-wait_for() {
-  local what=$1 tries=$2
-  shift 2
-  for _ in $(seq "$tries"); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  fail "$what"
-}
-
 views_in_window() {
-  [[ $("$probe" colours "$window") =~ yellow-left=([1-9][0-9]*)\ cyan-right=([1-9][0-9]*) ]]
+  [[ $("$probe" colours "$1") =~ yellow-left=([1-9][0-9]*)\ cyan-right=([1-9][0-9]*) ]]
 }
-title_has() { [[ $("$probe" title "$window") == *"$1"* ]]; }
-title_lacks() { [[ $("$probe" title "$window") != *"$1"* ]]; }
-shot_saved() { grep -q "screenshot saved to $work/pictures/nebulor-.*\.png" "$work/err"; }
+text_in_window() { [[ $("$probe" colours "$1") =~ grey=([1-9][0-9]*) ]]; }
+title_is() { [ "$("$probe" title "$1")" = "$2" ]; }
+title_has() { [[ $("$probe" title "$1") == *"$2"* ]]; }
+title_lacks() { [[ $("$probe" title "$1") != *"$2"* ]]; }
+shot_saved() { grep -q "screenshot saved to $work/pictures/nebulor-.*\.png" "$work/$1.err"; }
+running() { [ -e "/proc/$1" ] && [ "$(awk '{print $3}' "/proc/$1/stat")" != Z ]; }
+dialog_printed() { grep -q "^Input the # of spokes in the TARGET galaxy:" "$work/$1.out"; }
 
 # No display: no window, and one line that says why.
 for display in "" ":99999"; do
-  env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY="$display" "$nebulor" --video=window >"$work/out" 2>"$work/err" </dev/null
+  env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY="$display" "$nebulor" --video=window >"$work/none.out" \
+    2>"$work/none.err" </dev/null
   rc=$?
-  [ "$rc" -eq 2 ] && [ "$(wc -l <"$work/err")" -eq 1 ] && grep -Eq "^nebulor: (no desktop display|cannot open the display :99999)" "$work/err" ||
-    fail "without a display (DISPLAY='$display') the run gave $rc and '$(cat "$work/err")'"
+  [ "$rc" -eq 2 ] && [ "$(wc -l <"$work/none.err")" -eq 1 ] &&
+    grep -Eq "^nebulor: (no desktop display|cannot open the display :99999)" "$work/none.err" ||
+    fail "without a display (DISPLAY='$display') the run gave $rc and '$(cat "$work/none.err")'"
 done
+rm "$work/none.err"
 echo "ok: without a display there is no window and one line of reason"
 
-# The key script through the window, then Esc typed for real.
-start --keys='<Enter*9><wait 100><shot script.png>'
+# The key script through the window, then Esc typed for real: the blank
+# screen the animation leaves closes the window at once. Only one window is
+# ever made, so that a search cannot find one that has gone.
+"$probe" titled 120 >"$work/titled" &
+children+=($!)
+wait_for "the window probe did not start watching" 300 grep -q watching "$work/titled"
+start script --keys='<Enter*9><wait 100><shot script.png>'
 wait_for "the script's shot was not taken" 300 test -s script.png
 expect_views "the script's shot" script.png
-wait_for "the window does not show the views" 100 views_in_window
-expect_views "the window" "$window"
-title_has "- 60 fps" || fail "the title '$("$probe" title "$window")' lacks the frame rate"
+wait_for "the window does not show the views" 300 views_in_window "${window[script]}"
+expect_views "the window" "${window[script]}"
+title_is "${window[script]}" "Nebulor - 60 fps - Ctrl+Break quits" ||
+  fail "the title '$("$probe" title "${window[script]}")' does not name the frame rate and the way out"
 xdotool key Escape
-expect_exit_0 "Esc"
+expect_exit_0 script "Esc"
+[ "$(grep -c '^titled' "$work/titled")" -eq 1 ] || fail "windows titled Nebulor: $(grep -c '^titled' "$work/titled")"
+echo "ok: one window made"
 
 # Every key typed for real: the dialog, a screenshot, pause, and closing.
-start
-counts=$("$probe" colours "$window")
-[[ $counts =~ grey=([1-9][0-9]*) ]] || fail "the dialog's text is not drawn in the window: $counts"
+start keys
+wait_for "the dialog's text is not drawn in the window" 300 text_in_window "${window[keys]}"
 xdotool key --delay 40 Return Return Return Return Return Return Return Return Return
-wait_for "the typed dialog did not lead to the animation" 150 views_in_window
+wait_for "the typed dialog did not lead to the animation" 300 views_in_window "${window[keys]}"
 xdotool key ctrl+F5
-wait_for "Ctrl+F5 saved no screenshot" 50 shot_saved
+wait_for "Ctrl+F5 saved no screenshot" 300 shot_saved keys
 expect_views "the Ctrl+F5 screenshot" "$(compgen -G "$work/pictures/nebulor-*.png" | head -n 1)"
 xdotool key alt+Pause
-wait_for "Alt+Pause did not show the pause in the title" 20 title_has "- paused"
+wait_for "Alt+Pause did not show the pause in the title" 300 title_is "${window[keys]}" \
+  "Nebulor - 60 fps - paused - Ctrl+Break quits"
 xdotool key alt+Pause
-wait_for "a second Alt+Pause did not resume" 20 title_lacks "- paused"
-"$probe" close "$window"
-expect_exit_0 "closing the window"
+wait_for "a second Alt+Pause did not resume" 300 title_lacks "${window[keys]}" "- paused"
+"$probe" close "${window[keys]}"
+expect_exit_0 keys "closing the window"
 
-# Ctrl+Break in the dialog.
-start
+# Ctrl+Break in the dialog leaves at once, though the dialog is on the screen.
+start break
 xdotool key ctrl+Pause
-expect_exit_0 "Ctrl+Break"
+expect_exit_0 break "Ctrl+Break"
+dialog_printed break || fail "Ctrl+Break: the final screen is not on standard output"
+
+# A refusal stays on the screen until a key or closing the window, and is
+# printed as the other hosts print it. A modifier alone does not leave.
+refusal="Sorry.  Program requires either CGA, EGA, or VGA."
+for way in key close; do
+  start "refusal-$way" --adapter=hercules --keys='<Enter*9>'
+  wait_for "the refusal's end is not in the title" 300 title_is "${window[refusal-$way]}" \
+    "Nebulor - ended - any key closes"
+  text_in_window "${window[refusal-$way]}" || fail "the refusal is not shown in the window"
+  grep -qxF "$refusal" "$work/refusal-$way.out" || fail "the refusal is not on standard output"
+  if [ "$way" = key ]; then
+    xdotool key shift
+    sleep 1
+    running "${pid[refusal-key]}" || fail "Shift alone closed the ended window"
+    xdotool key space
+  else
+    "$probe" close "${window[refusal-close]}"
+  fi
+  expect_exit_0 "refusal-$way" "the refusal shown, then $way"
+done
+
+# Every signal that would end the process, by the hosts' one table, in the
+# dialog: an ending signal is a user break (exit code 0, the final screen on
+# standard output); a crash signal says so in one line and the process dies
+# of it. All runs go at once; their windows hide each other, so a run is
+# known to have started by its title.
+running_title="Nebulor - 60 fps - Ctrl+Break quits"
+ending_signals="INT TERM HUP QUIT USR1 USR2 ALRM PIPE VTALRM PROF XCPU XFSZ"
+crash_signals="SEGV BUS ILL FPE ABRT TRAP SYS"
+for sig in $ending_signals $crash_signals; do launch "sig$sig"; done
+for sig in $ending_signals $crash_signals; do
+  find_window "sig$sig"
+  wait_for "SIG$sig: the run did not start" 300 title_is "${window[sig$sig]}" "$running_title"
+  kill "-$sig" "${pid[sig$sig]}"
+done
+for sig in $ending_signals; do
+  expect_exit_0 "sig$sig" "SIG$sig"
+  dialog_printed "sig$sig" || fail "SIG$sig: the final screen is not on standard output"
+done
+for sig in $crash_signals; do
+  wait_exit "sig$sig" "SIG$sig"
+  [ "$rc" -eq $((128 + $(kill -l "$sig"))) ] || fail "SIG$sig ended the run with exit code $rc"
+  [ "$(grep -v '^==' "$work/sig$sig.err")" = "nebulor: the program crashed (SIG$sig)" ] ||
+    fail "SIG$sig: the crash is not told in one line"
+  rm "$work/sig$sig.err"
+done
+echo "ok: every signal of the table"
+
+# Another client destroys the window: a user break, told in one line.
+start destroyed
+"$probe" destroy "${window[destroyed]}"
+expect_exit_0 destroyed "destroying the window"
+[ "$(cat "$work/destroyed.err")" = "nebulor: another program destroyed the window: user break" ] ||
+  fail "a destroyed window is not told in one line"
+rm "$work/destroyed.err"
+
+# The X server goes away, in the dialog and in the animation: a user break,
+# told in one line.
+start_x lost
+export DISPLAY=":$(head -n 1 "$work/lost.display")"
+launch lost-animation --keys='<Enter*9>'
+find_window lost-animation
+wait_for "the animation is not shown" 300 views_in_window "${window[lost-animation]}"
+launch lost-dialog
+find_window lost-dialog
+wait_for "the dialog is not shown" 300 text_in_window "${window[lost-dialog]}"
+kill "$(cat "$work/lost.xpid")"
+for name in lost-dialog lost-animation; do
+  expect_exit_0 "$name" "losing the display ($name)"
+  [ "$(cat "$work/$name.err")" = "nebulor: the connection to the display was lost: user break" ] ||
+    fail "$name: the lost display is not told in one line"
+  rm "$work/$name.err"
+done

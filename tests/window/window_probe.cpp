@@ -1,8 +1,10 @@
 // Looks at the emulated screen from outside: counts the views' colours in a
 // window of the X display or in a PNG, tells the window's title, closes a
-// window the way a window manager does (WM_DELETE_WINDOW), and lists the
-// windows made on the display with a Nebulor title.
-//   window_probe colours WINDOW_ID | colours FILE.png | title WINDOW_ID | close WINDOW_ID | titled SECONDS
+// window the way a window manager does (WM_DELETE_WINDOW) or destroys it as
+// any client may, and lists the windows made on the display with a Nebulor
+// title.
+//   window_probe colours WINDOW_ID | colours FILE.png | title WINDOW_ID | close WINDOW_ID | destroy WINDOW_ID
+//                | titled SECONDS
 // "colours" prints "yellow-left=N cyan-right=M grey=K": yellow pixels in the
 // left half, light cyan ones in the right half, light grey (text) anywhere.
 // "titled" prints "watching", then for SECONDS a line "titled 0x..." for
@@ -167,7 +169,8 @@ int Titled(Display* display, int seconds) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: window_probe colours|title|close WINDOW_ID, colours FILE.png, or titled SECONDS\n");
+    std::fprintf(stderr,
+                 "usage: window_probe colours|title|close|destroy WINDOW_ID, colours FILE.png, or titled SECONDS\n");
     return 2;
   }
   const std::string what = argv[1];
@@ -184,10 +187,11 @@ int main(int argc, char** argv) {
     return result;
   }
   const Window window = std::strtoul(target.c_str(), nullptr, 0);
-  const int result = what == "colours" ? ColoursOfWindow(display, window)
-                     : what == "title" ? Title(display, window)
-                     : what == "close" ? Close(display, window)
-                                       : 2;
+  const int result = what == "colours"   ? ColoursOfWindow(display, window)
+                     : what == "title"   ? Title(display, window)
+                     : what == "close"   ? Close(display, window)
+                     : what == "destroy" ? (XDestroyWindow(display, window), XSync(display, False), 0)
+                                         : 2;
   XCloseDisplay(display);
   return result;
 }

@@ -70,6 +70,8 @@ SdlWindow OpenSdlWindow(const Options& options, std::string& error) {
     display += std::string(" ") + (x_display != nullptr ? x_display : wayland_display);
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // The host's signal table answers SIGINT and SIGTERM as it does the rest.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = "cannot open " + display + ": " + SDL_GetError();
     return {};

@@ -13,6 +13,7 @@
 
 #include "platform/host/font_unifont.h"
 #include "platform/host/picture.h"
+#include "platform/host/signals.h"
 #include "platform/host/text_render.h"
 #include "platform/host/window/keys.h"
 #include "platform/host/window/layout.h"
@@ -31,6 +32,7 @@ using std::chrono::milliseconds;
 // Half a period of the text cursor's blink.
 constexpr milliseconds kBlink{250};
 constexpr Rgb kCursorColour{170, 170, 170};
+constexpr milliseconds kSignalLook{100};
 
 Uint32 Argb(Rgb c) { return 0xFF000000u | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | Uint32{c.b}; }
 
@@ -60,9 +62,9 @@ class WindowBackend final : public Backend {
     SDL_StartTextInput();
   }
   ~WindowBackend() override {
-    // A lost X connection takes SDL's window and renderer with it; asking
-    // Xlib to free them would only fail.
-    if (DisplayLost()) return;
+    // What the X server took away cannot be freed: asking would only fail,
+    // and past SDL's own error handler, which it puts back as it ends.
+    if (LostWindow() != WindowLoss::kNone) return;
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
@@ -81,12 +83,15 @@ class WindowBackend final : public Backend {
   bool Handle(const SDL_Event& event, InputSink& sink);
   // The user, a signal or the display ends the run.
   void Break(InputSink& sink);
+  // Breaks for a signal or a lost display; true when either came.
+  bool BrokenFromOutside(InputSink& sink);
   void Upload();
   void Draw();
   // The blink's phase counts from the window's opening.
   bool CursorShown() const { return cursor_ && ((Clock::now() - opened_) / kBlink) % 2 == 0; }
   void DrawIfDue();
 
+  HostSignals signals_;
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   SDL_Texture* texture_ = nullptr;
@@ -109,7 +114,7 @@ class WindowBackend final : public Backend {
 };
 
 void WindowBackend::Present(const ShownScreen& screen, const HostStatus& status) {
-  if (DisplayLost()) return;
+  if (LostWindow() != WindowLoss::kNone) return;
   status_ = status;
   const std::string title = WindowTitle({status, ended_});
   if (title != title_) {
@@ -188,7 +193,7 @@ void WindowBackend::Finish(const TextScreen& final_screen) {
   // Where the program left words on the screen, such as why it could not
   // run, they stay until the user has read them. A run broken off by the
   // user, or one that leaves a blank screen, closes at once.
-  if (broken_ || DisplayLost() || TextScreenUtf8(final_screen, true).empty()) return;
+  if (broken_ || LostWindow() != WindowLoss::kNone || TextScreenUtf8(final_screen, true).empty()) return;
   ended_ = true;
   ShownScreen shown;
   shown.text = &final_screen;
@@ -202,14 +207,23 @@ void WindowBackend::Break(InputSink& sink) {
   sink.UserBreak();
 }
 
-void WindowBackend::WaitInput(InputSink& sink, std::optional<HostTime> until) {
-  if (DisplayLost()) {
+bool WindowBackend::BrokenFromOutside(InputSink& sink) {
+  if (const WindowLoss loss = LostWindow(); loss != WindowLoss::kNone) {
     if (!broken_) {
-      std::fprintf(stderr, "nebulor: the connection to the display was lost: user break\n");
+      std::fprintf(stderr, "nebulor: %s: user break\n",
+                   loss == WindowLoss::kDisplay ? "the connection to the display was lost"
+                                                : "another program destroyed the window");
       Break(sink);
     }
-    return;
+    return true;
   }
+  signals_.DrainWakes();
+  if (!signals_.TakeBreak()) return false;
+  Break(sink);
+  return true;
+}
+
+void WindowBackend::WaitInput(InputSink& sink, std::optional<HostTime> until) {
   const auto blink_changed = [this] { return cursor_ && CursorShown() != cursor_drawn_; };
   const auto refresh = [&] {
     if (!drawn_)
@@ -219,13 +233,11 @@ void WindowBackend::WaitInput(InputSink& sink, std::optional<HostTime> until) {
   };
   bool delivered = false;
   for (;;) {
+    if (BrokenFromOutside(sink)) return;
     SDL_Event event;
-    while (!DisplayLost() && SDL_PollEvent(&event)) delivered = Handle(event, sink) || delivered;
+    while (LostWindow() != WindowLoss::kDisplay && SDL_PollEvent(&event)) delivered = Handle(event, sink) || delivered;
+    if (LostWindow() != WindowLoss::kNone) continue;
     const Clock::time_point now = Clock::now();
-    if (DisplayLost()) {
-      WaitInput(sink, until);
-      return;
-    }
     if (delivered || (until && now >= *until)) {
       refresh();
       return;
@@ -235,6 +247,8 @@ void WindowBackend::WaitInput(InputSink& sink, std::optional<HostTime> until) {
     milliseconds wait =
         cursor_ ? kBlink - std::chrono::duration_cast<milliseconds>(now - opened_) % kBlink : 4 * kBlink;
     if (until) wait = std::min(wait, std::chrono::ceil<milliseconds>(*until - now));
+    // A signal cannot wake SDL's wait: it is looked for this often.
+    wait = std::min(wait, kSignalLook);
     if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max(wait, milliseconds(1)).count())) != 0)
       delivered = Handle(event, sink) || delivered;
   }

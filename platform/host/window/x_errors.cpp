@@ -12,11 +12,12 @@ namespace platform::host {
 namespace {
 
 // Set from inside Xlib, on whichever thread met the error.
-constinit std::atomic<bool> g_display_lost{false};
+constinit std::atomic<WindowLoss> g_loss{WindowLoss::kNone};
+constinit std::atomic<unsigned long> g_window{0};
 constinit std::atomic<bool> g_error_told{false};
 
 int OnIoError(Display*) {
-  g_display_lost = true;
+  g_loss = WindowLoss::kDisplay;
   return 0;
 }
 
@@ -25,6 +26,11 @@ int OnIoError(Display*) {
 void OnIoErrorExit(Display*, void*) {}
 
 int OnProtocolError(Display* display, XErrorEvent* event) {
+  if ((event->error_code == BadWindow || event->error_code == BadDrawable) && event->resourceid == g_window) {
+    WindowLoss none = WindowLoss::kNone;
+    g_loss.compare_exchange_strong(none, WindowLoss::kWindow);
+    return 0;
+  }
   if (!g_error_told.exchange(true)) {
     char text[128] = {};
     XGetErrorText(display, event->error_code, text, sizeof text);
@@ -40,11 +46,12 @@ void CatchXErrors(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+  g_window = info.info.x11.window;
   XSetErrorHandler(OnProtocolError);
   XSetIOErrorHandler(OnIoError);
   XSetIOErrorExitHandler(info.info.x11.display, OnIoErrorExit, nullptr);
 }
 
-bool DisplayLost() { return g_display_lost; }
+WindowLoss LostWindow() { return g_loss; }
 
 }  // namespace platform::host

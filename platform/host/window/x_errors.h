@@ -7,12 +7,14 @@ struct SDL_Window;
 namespace platform::host {
 
 // Installs the handlers when the window is on an X display; elsewhere does
-// nothing. A request the server refuses (a window gone under load, say) is
-// told once on standard error and the run goes on.
+// nothing. A request the server refuses (one for a window gone under load,
+// say) is told once on standard error and the run goes on.
 void CatchXErrors(SDL_Window* window);
 
-// The connection to the X server has gone: nothing more can be shown or
-// read, and no SDL call may touch the window again.
-bool DisplayLost();
+// What the X server took away: nothing, the window (another client
+// destroyed it), or the whole connection, after which no SDL call may touch
+// the window again.
+enum class WindowLoss { kNone, kWindow, kDisplay };
+WindowLoss LostWindow();
 
 }  // namespace platform::host
