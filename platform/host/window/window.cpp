@@ -48,6 +48,7 @@ class LeaveOnAnything final : public InputSink {
   bool Left() const { return left_; }
   void Key(BiosKey) override { left_ = true; }
   void UserBreak() override { left_ = true; }
+  void Paste(std::string_view) override { left_ = true; }
   void Command(HostCommand) override { left_ = true; }
 
  private:
