@@ -15,12 +15,16 @@ std::optional<CellRect> FitPicture(int columns, int rows, double cell_aspect) {
   return CellRect{(columns - fit_columns) / 2, (rows - fit_rows) / 2, fit_columns, fit_rows};
 }
 
-std::string TerminalSizeProblem(int columns, int rows, double cell_aspect) {
-  if (columns >= kTextColumns && FitPicture(columns, rows, cell_aspect)) return {};
+std::string SizeNeeded(double cell_aspect) {
   const int needed_columns =
       std::max(kTextColumns, static_cast<int>(std::ceil(kMinPictureRows * cell_aspect * 4.0 / 3.0 - 1e-9)));
-  return "the terminal is " + std::to_string(columns) + "x" + std::to_string(rows) + "; Nebulor needs at least " +
-         std::to_string(needed_columns) + " columns and " + std::to_string(kMinPictureRows) + " rows";
+  return "Nebulor needs at least " + std::to_string(needed_columns) + " columns and " +
+         std::to_string(kMinPictureRows) + " rows";
+}
+
+std::string TerminalSizeProblem(int columns, int rows, double cell_aspect) {
+  if (columns >= kTextColumns && FitPicture(columns, rows, cell_aspect)) return {};
+  return "the terminal is " + std::to_string(columns) + "x" + std::to_string(rows) + "; " + SizeNeeded(cell_aspect);
 }
 
 int TextWindowTop(int cursor_row, int terminal_rows) {

@@ -30,6 +30,9 @@ std::optional<CellRect> FitPicture(int columns, int rows, double cell_aspect);
 // Empty when a terminal of this size can run the program; otherwise the one
 // line that says what size it needs.
 std::string TerminalSizeProblem(int columns, int rows, double cell_aspect);
+// The size the program needs, in words, for a terminal made too small
+// while it runs.
+std::string SizeNeeded(double cell_aspect);
 
 // The first text row (1-based) shown in a terminal of terminal_rows rows:
 // all 25 when they fit, else the rows around the cursor's row.

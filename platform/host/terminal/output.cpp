@@ -1,6 +1,8 @@
 #include "platform/host/terminal/output.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,21 +26,50 @@ bool WriteAll(std::string_view bytes) {
   return true;
 }
 
-bool FrameOutput::Ready() const {
-  if (PauseLeft() > Clock::duration::zero()) return false;
-  pollfd out{STDOUT_FILENO, POLLOUT, 0};
-  return poll(&out, 1, 0) == 1 && (out.revents & POLLOUT) != 0;
+// Opening the terminal anew gives a file description whose non-blocking
+// mode no other reader or writer of it shares. Where it cannot be opened,
+// standard output itself serves, and writes may wait.
+TtyWriter::TtyWriter() : fd_(open("/proc/self/fd/1", O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)) {
+  if (fd_ < 0) fd_ = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
 }
 
-void FrameOutput::Write(std::string_view bytes) {
-  Timed([bytes] { WriteAll(bytes); });
+TtyWriter::~TtyWriter() {
+  if (fd_ >= 0) close(fd_);
 }
 
-void FrameOutput::Timed(const std::function<void()>& write) {
-  const auto start = Clock::now();
-  write();
-  write_done_ = Clock::now();
-  write_took_ = write_done_ - start;
+std::size_t TtyWriter::Write(std::string_view bytes) {
+  for (;;) {
+    const ssize_t n = write(fd_, bytes.data(), bytes.size());
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) return 0;
+  }
+}
+
+bool TtyWriter::Drained() const {
+  int queued = 0;
+  return ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued == 0;
+}
+
+void FrameOutput::Flush(const std::function<std::string()>& draw) {
+  if (Behind()) sent_ += writer_.Write(std::string_view(pending_).substr(sent_));
+  if (Behind() || !waiting_ || !writer_.Drained()) return;
+  waiting_ = false;
+  pending_ = draw();
+  sent_ = writer_.Write(pending_);
+}
+
+void FrameOutput::Send(std::string_view bytes) {
+  pending_.erase(0, sent_);
+  sent_ = 0;
+  pending_ += bytes;
+  sent_ = writer_.Write(pending_);
+}
+
+bool FrameOutput::Abandon() {
+  const bool cut = sent_ > 0 && Behind();
+  pending_.clear();
+  sent_ = 0;
+  return cut;
 }
 
 }  // namespace platform::host

@@ -81,18 +81,22 @@ class TerminalBackend final : public Backend {
   void WaitInput(InputSink& sink, std::optional<HostTime> until) override;
   bool Watched() const override { return true; }
   void Bell() override {
-    if (screen_ != nullptr) beep();
+    if (screen_ != nullptr) output_.Send("\a");
   }
   void Finish(const TextScreen& final_screen) override;
 
  private:
-  enum class Drawn { kNothing, kText, kGraphics };
+  enum class Drawn { kNothing, kText, kGraphics, kSizeProblem };
 
   void Restore();
-  void TryDraw();
-  void DrawText();
-  void DrawGraphics();
-  void ClearForGraphics();
+  void Draw();
+  std::string Frame();
+  std::string TextFrame();
+  std::string GraphicsFrame();
+  std::string SizeProblemFrame();
+  // Clears the screen when what is drawn changes kind or the screen must be
+  // drawn anew.
+  std::string Begin(Drawn drawn);
   void FollowResize();
 
   SCREEN* screen_ = nullptr;
@@ -102,7 +106,8 @@ class TerminalBackend final : public Backend {
   PasteReader paste_;
   TerminalSize size_;
   std::unique_ptr<TerminalPicture> picture_;
-  FrameOutput output_;
+  TtyWriter writer_;
+  FrameOutput output_{writer_};
 
   // The latest frame, kept until the terminal can take it.
   bool graphics_ = false;
@@ -111,10 +116,10 @@ class TerminalBackend final : public Backend {
   int width_ = 0;
   int height_ = 0;
   int colours_ = 0;
-  bool dirty_ = false;
 
   Drawn drawn_ = Drawn::kNothing;
   bool repaint_ = false;
+  std::vector<std::string> shown_rows_;  // the text rows the terminal has been sent
 };
 
 bool TerminalBackend::Start(std::string& error) {
@@ -144,9 +149,14 @@ bool TerminalBackend::Start(std::string& error) {
   keypad(stdscr, TRUE);
   meta(stdscr, TRUE);
   wtimeout(stdscr, 0);
+  // ncurses reads the keys and sets the terminal up; the screen is drawn
+  // here, past it. Refreshed once, stdscr stays untouched, so that reading a
+  // key never makes ncurses draw over it.
+  wrefresh(stdscr);
   key_codes_ = {TerminalControls::KeyCode("kLFT5"), TerminalControls::KeyCode("kRIT5")};
   controls_.Load();
-  signals_.SetCrashReset(controls_.ResetAll());
+  // A crash may cut a frame short: CAN ends the control sequence it was in.
+  signals_.SetCrashReset("\x18" + controls_.ResetAll());
   WriteAll(controls_.PasteOn());
   picture_ = std::make_unique<TerminalPicture>(environ);
   return true;
@@ -154,6 +164,7 @@ bool TerminalBackend::Start(std::string& error) {
 
 void TerminalBackend::Restore() {
   if (screen_ != nullptr) {
+    if (output_.Abandon()) WriteAll("\x18");
     // endwin leaves the alternate screen and restores the modes it set; the
     // rest is ours (the cursor's style) or repeated for a terminal that
     // lacks some of it.
@@ -178,64 +189,72 @@ void TerminalBackend::Present(const ShownScreen& screen, const HostStatus&) {
   } else {
     text_ = *screen.text;
   }
-  dirty_ = true;
-  TryDraw();
+  output_.FrameWaiting();
+  Draw();
 }
 
-void TerminalBackend::TryDraw() {
-  if (!dirty_ || screen_ == nullptr || !output_.Ready()) return;
-  dirty_ = false;
-  if (graphics_)
-    DrawGraphics();
-  else
-    DrawText();
+void TerminalBackend::Draw() {
+  if (screen_ != nullptr) output_.Flush([this] { return Frame(); });
 }
 
-void TerminalBackend::DrawText() {
-  if (drawn_ != Drawn::kText || repaint_) clearok(curscr, TRUE);
-  drawn_ = Drawn::kText;
+std::string TerminalBackend::Frame() {
+  if (!graphics_) return size_.columns < kTextColumns ? SizeProblemFrame() : TextFrame();
+  return GraphicsFrame();
+}
+
+std::string TerminalBackend::Begin(Drawn drawn) {
+  if (drawn == drawn_ && !repaint_) return {};
+  drawn_ = drawn;
   repaint_ = false;
-  werase(stdscr);
-  const int rows = std::min(LINES, kTextRows);
-  const int top = TextWindowTop(text_.CursorRow(), LINES);
-  wchar_t line[kTextColumns];
+  shown_rows_.clear();
+  return controls_.PlainAttributes() + controls_.Clear() + controls_.ShowCursor(false);
+}
+
+std::string TerminalBackend::TextFrame() {
+  std::string out = Begin(Drawn::kText);
+  const int rows = std::min(size_.rows, kTextRows);
+  const int top = TextWindowTop(text_.CursorRow(), size_.rows);
+  shown_rows_.resize(static_cast<std::size_t>(rows));
+  // Only the rows that changed since the last frame the terminal took.
   for (int y = 0; y < rows; ++y) {
-    for (int x = 0; x < kTextColumns; ++x) line[x] = static_cast<wchar_t>(Cp437ToUnicode(text_.At(x + 1, top + y)));
-    mvwaddnwstr(stdscr, y, 0, line, std::min(COLS, kTextColumns));
+    int length = kTextColumns;
+    while (length > 0 && Cp437ToUnicode(text_.At(length, top + y)) == U' ') --length;
+    // Blanks at the end are cleared rather than written, as the terminal
+    // would show a line typed there.
+    if (controls_.ClearToEnd().empty()) length = kTextColumns;
+    std::string line;
+    for (int x = 1; x <= length; ++x) AppendUtf8(line, Cp437ToUnicode(text_.At(x, top + y)));
+    std::string& shown = shown_rows_[static_cast<std::size_t>(y)];
+    if (line == shown) continue;
+    out += controls_.MoveTo(y, 0) + line + controls_.ClearToEnd();
+    shown = std::move(line);
   }
   const int cursor_y = text_.CursorRow() - top;
-  const int cursor_x = text_.CursorColumn() - 1;
-  const bool cursor_shown = cursor_y >= 0 && cursor_y < rows && cursor_x < COLS;
-  if (cursor_shown) wmove(stdscr, cursor_y, cursor_x);
-  curs_set(cursor_shown ? 1 : 0);
-  output_.Timed([] { wrefresh(stdscr); });
-  WriteAll(controls_.CursorStyle(CursorStyle(text_.Shape())));
+  const bool cursor_shown = cursor_y >= 0 && cursor_y < rows;
+  if (cursor_shown) out += controls_.MoveTo(cursor_y, text_.CursorColumn() - 1);
+  out += controls_.ShowCursor(cursor_shown);
+  out += controls_.CursorStyle(CursorStyle(text_.Shape()));
+  return out;
 }
 
-void TerminalBackend::ClearForGraphics() {
-  werase(stdscr);
-  curs_set(0);
-  clearok(curscr, TRUE);
-  wrefresh(stdscr);
-  drawn_ = Drawn::kGraphics;
-  repaint_ = false;
+std::string TerminalBackend::SizeProblemFrame() {
+  std::string out = Begin(Drawn::kSizeProblem);
+  if (out.empty()) return out;  // shown already
+  const std::string line = SizeNeeded(size_.cell_aspect).substr(0, static_cast<std::size_t>(size_.columns));
+  const int left = (size_.columns - static_cast<int>(line.size())) / 2;
+  return out + controls_.MoveTo(std::max(0, (size_.rows - 1) / 2), std::max(0, left)) + line;
 }
 
-void TerminalBackend::DrawGraphics() {
-  if (drawn_ != Drawn::kGraphics || repaint_) ClearForGraphics();
+std::string TerminalBackend::GraphicsFrame() {
   const bool symbols = picture_->Symbols();
   // A pixel picture on the bottom row would scroll the screen.
-  const auto rect = FitPicture(COLS, symbols ? LINES : LINES - 1, size_.cell_aspect);
-  if (!rect) {
-    mvwaddstr(stdscr, 0, 0, TerminalSizeProblem(COLS, LINES, size_.cell_aspect).c_str());
-    wrefresh(stdscr);
-    return;
-  }
+  const auto rect = FitPicture(size_.columns, symbols ? size_.rows : size_.rows - 1, size_.cell_aspect);
+  if (!rect) return SizeProblemFrame();
+  std::string out = Begin(Drawn::kGraphics);
   const ShownScreen frame{true, nullptr, width_, height_, colours_, pixels_};
   const std::string picture = picture_->Print(frame, rect->columns, rect->rows, size_.cell_width, size_.cell_height);
-  if (picture.empty()) return;
-  std::string out;
-  out.reserve(picture.size() + static_cast<std::size_t>(rect->rows) * 16);
+  if (picture.empty()) return out;
+  out.reserve(out.size() + picture.size() + static_cast<std::size_t>(rect->rows) * 16);
   if (symbols) {
     const std::string_view lines(picture);
     std::size_t begin = 0;
@@ -251,15 +270,13 @@ void TerminalBackend::DrawGraphics() {
     out += picture;
   }
   out += controls_.PlainAttributes();
-  output_.Write(out);
+  return out;
 }
 
 void TerminalBackend::FollowResize() {
   size_ = MeasureTerminal();
-  if (size_.columns <= 0 || size_.rows <= 0) return;
-  resize_term(size_.rows, size_.columns);
   repaint_ = true;
-  dirty_ = true;
+  output_.FrameWaiting();
 }
 
 void TerminalBackend::WaitInput(InputSink& sink, std::optional<HostTime> until) {
@@ -269,7 +286,7 @@ void TerminalBackend::WaitInput(InputSink& sink, std::optional<HostTime> until) 
       return;
     }
     if (signals_.TakeResize()) FollowResize();
-    TryDraw();
+    Draw();
     if (ReadTerminalKeys(sink, key_codes_, paste_)) return;
     int wait_ms = -1;
     if (until) {
@@ -277,16 +294,12 @@ void TerminalBackend::WaitInput(InputSink& sink, std::optional<HostTime> until) 
       if (left <= 0) return;
       wait_ms = static_cast<int>(left);
     }
-    // A frame held back for a busy terminal goes out once it has room, and
-    // no sooner than its pause allows.
-    const auto pause = output_.PauseLeft();
-    if (dirty_) {
-      const auto pause_ms = std::chrono::ceil<std::chrono::milliseconds>(pause).count();
-      if (pause_ms > 0 && (wait_ms < 0 || pause_ms < wait_ms)) wait_ms = static_cast<int>(pause_ms);
-    }
-    pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {signals_.WakeFd(), POLLIN, 0}, {STDOUT_FILENO, POLLOUT, 0}};
-    const bool wait_for_output = dirty_ && pause <= Clock::duration::zero();
-    if (poll(fds, wait_for_output ? 3 : 2, wait_ms) < 0 && errno != EINTR) return;
+    // The rest of a frame goes out as the terminal makes room; a frame
+    // waiting for a terminal whose queue the system counts looks again soon.
+    const bool behind = output_.Behind();
+    if (!behind && output_.IsFrameWaiting() && (wait_ms < 0 || wait_ms > 10)) wait_ms = 10;
+    pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {signals_.WakeFd(), POLLIN, 0}, {writer_.Fd(), POLLOUT, 0}};
+    if (poll(fds, behind ? 3 : 2, wait_ms) < 0 && errno != EINTR) return;
     signals_.DrainWakes();
     // The terminal has gone: nothing more will be typed.
     if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) signals_.HangUp();

@@ -21,7 +21,11 @@ std::string Capability(const char* name) {
 void TerminalControls::Load() {
   move_ = Capability("cup");
   plain_ = Capability("sgr0");
-  reset_modes_ = plain_ + Capability("cnorm");
+  clear_ = Capability("clear");
+  clear_to_end_ = Capability("el");
+  cursor_on_ = Capability("cnorm");
+  cursor_off_ = Capability("civis");
+  reset_modes_ = plain_ + cursor_on_;
   leave_screen_ = Capability("rmcup");
   set_style_ = Capability("Ss");
   const char* term = std::getenv("TERM");

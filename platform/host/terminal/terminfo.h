@@ -21,6 +21,13 @@ class TerminalControls {
   // ResetModes, and leaves the alternate screen, as ncurses would on exit.
   std::string ResetAll() const { return reset_modes_ + leave_screen_; }
   const std::string& PlainAttributes() const { return plain_; }
+  // Clears the screen.
+  const std::string& Clear() const { return clear_; }
+  // Clears from the cursor to the end of its line; empty where the terminal
+  // cannot.
+  const std::string& ClearToEnd() const { return clear_to_end_; }
+  // Shows or hides the cursor.
+  const std::string& ShowCursor(bool shown) const { return shown ? cursor_on_ : cursor_off_; }
   // Moves the cursor to a cell, 0-based.
   std::string MoveTo(int row, int column) const;
   // The code ncurses gives the key a capability names; -1 where the
@@ -33,6 +40,10 @@ class TerminalControls {
  private:
   std::string move_;
   std::string plain_;
+  std::string clear_;
+  std::string clear_to_end_;
+  std::string cursor_on_;
+  std::string cursor_off_;
   std::string reset_modes_;
   std::string leave_screen_;
   std::string paste_on_;
