@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -33,16 +32,6 @@ constexpr SignalEntry kTable[] = {
     {SIGSYS, "SIGSYS", Kind::kCrash},    {SIGWINCH, "SIGWINCH", Kind::kResize},
 };
 constexpr std::size_t kSignals = std::size(kTable);
-
-constexpr auto NumbersOf(Kind kind) {
-  std::array<int, kSignals> numbers{};
-  std::size_t n = 0;
-  for (const SignalEntry& entry : kTable)
-    if (entry.kind == kind) numbers[n++] = entry.number;
-  return std::pair{numbers, n};
-}
-constexpr auto kEnding = NumbersOf(Kind::kEnding);
-constexpr auto kCrash = NumbersOf(Kind::kCrash);
 
 // Shared with the handlers, so plain and async-signal-safe.
 volatile std::sig_atomic_t g_break_signal = 0;
@@ -105,9 +94,6 @@ bool SwitchSignalStack(const stack_t* stack, stack_t* previous) {
 }
 
 }  // namespace
-
-std::span<const int> EndingSignals() { return {kEnding.first.data(), kEnding.second}; }
-std::span<const int> CrashSignals() { return {kCrash.first.data(), kCrash.second}; }
 
 struct HostSignals::Saved {
   struct sigaction previous[kSignals] = {};

@@ -9,14 +9,9 @@
 
 #include <csignal>
 #include <memory>
-#include <span>
 #include <string_view>
 
 namespace platform::host {
-
-// The signals of the table, for the tests that send them.
-std::span<const int> EndingSignals();
-std::span<const int> CrashSignals();
 
 class HostSignals {
  public:

@@ -6,11 +6,15 @@
 
 #include "platform/host/signals.h"
 
-using platform::host::CrashSignals;
-using platform::host::EndingSignals;
 using platform::host::HostSignals;
 
 namespace {
+
+// Every signal whose default action ends the process, by what the host must
+// make of it: the end of the run as a user break, or a crash.
+constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
+                                  SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS};
 
 bool Woken(const HostSignals& signals) {
   pollfd wake{signals.WakeFd(), POLLIN, 0};
@@ -31,7 +35,7 @@ int Overflow(int depth) {
 
 TEST(HostSignals, EveryEndingSignalIsABreakToldOnceAndWakesTheWait) {
   HostSignals signals;
-  for (const int number : EndingSignals()) {
+  for (const int number : kEndingSignals) {
     SCOPED_TRACE(SignalName(number));
     EXPECT_FALSE(Woken(signals));
     raise(number);
@@ -62,7 +66,7 @@ TEST(HostSignals, TheHandlersFoundArePutBack) {
 }
 
 TEST(HostSignalsDeathTest, EveryCrashSignalSaysSoInOneLineAndKillsWithTheSameSignal) {
-  for (const int number : CrashSignals()) {
+  for (const int number : kCrashSignals) {
     const std::string name = SignalName(number);
     SCOPED_TRACE(name);
     EXPECT_EXIT(
