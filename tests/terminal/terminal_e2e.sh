@@ -171,6 +171,34 @@ keys short 'C-\'
 wait_for_exit short && check_eq "exit code after Ctrl+\\" 0 "$(cat "$work/short.rc")"
 check_restored short
 
+# Narrowed below 80 columns while it runs, the terminal shows one centred
+# line saying what is needed, in the dialog as in the animation; widened, it
+# shows the screen again.
+narrow_line="Nebulor needs at least 80 columns and 10 rows"
+wait_for_only_line() {  # session row line
+  for _ in $(seq 100); do
+    [ "$(screen "$1" | grep -n -v '^$')" == "$2:$3" ] && return 0
+    sleep 0.1
+  done
+  fail "$1: not only [$3] on row $2: $(screen "$1" | grep -n -v '^$')"
+}
+start narrowed 100 30
+wait_for_text narrowed "Input the # of spokes"
+tm resize-window -t narrowed -x 60 -y 20
+wait_for_only_line narrowed 10 "       $narrow_line"
+tm resize-window -t narrowed -x 90 -y 30
+wait_for_text narrowed "Input the # of spokes in the TARGET galaxy: 10__"
+check_eq "prompt after widening" "Input the # of spokes in the TARGET galaxy: 10__" "$(row narrowed 12)"
+accept_dialog narrowed
+wait_for_picture narrowed
+tm resize-window -t narrowed -x 79 -y 30
+wait_for_only_line narrowed 15 "                 $narrow_line"
+tm resize-window -t narrowed -x 100 -y 30
+wait_for_picture narrowed
+keys narrowed Escape
+wait_for_exit narrowed && check_eq "exit code after narrowing" 0 "$(cat "$work/narrowed.rc")"
+check_restored narrowed
+
 # A bracketed paste types its text as keys; a character code page 437
 # lacks is left out with one line on stderr.
 start paste 100 30 "2>$work/paste.err"

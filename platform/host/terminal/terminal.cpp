@@ -198,8 +198,8 @@ void TerminalBackend::Draw() {
 }
 
 std::string TerminalBackend::Frame() {
-  if (!graphics_) return size_.columns < kTextColumns ? SizeProblemFrame() : TextFrame();
-  return GraphicsFrame();
+  if (size_.columns < kTextColumns) return SizeProblemFrame();
+  return graphics_ ? GraphicsFrame() : TextFrame();
 }
 
 std::string TerminalBackend::Begin(Drawn drawn) {
