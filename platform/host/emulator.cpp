@@ -178,10 +178,10 @@ void Emulator::ShowFrame() {
   backend_.Present(shown, Status());
   if (recorder_) {
     IndexedImage frame;
-    std::string error;
+    ShownPicture(shown, frame);
     // Where real time runs on, a frame must not wait for the encoder.
     const WhenBehind when_behind = backend_.Watched() && fps_ > 0 ? WhenBehind::kStop : WhenBehind::kWait;
-    if (ShownPicture(shown, frame, error) && !recorder_->AddFrame(std::move(frame), when_behind)) ToggleRecording();
+    if (!recorder_->AddFrame(std::move(frame), when_behind)) ToggleRecording();
   }
 }
 
@@ -205,8 +205,8 @@ std::string Emulator::NewPicturePath(const char* extension) {
 
 void Emulator::TakeScreenshot(const std::string& path, bool reserved) {
   IndexedImage image;
-  std::string error;
-  if (ShownPicture(machine_->Shown(), image, error)) error = WritePng(image, path, Reproduction());
+  ShownPicture(machine_->Shown(), image);
+  const std::string error = WritePng(image, path, Reproduction());
   if (error.empty() && backend_.Watched()) std::cerr << "nebulor: screenshot saved to " << path << "\n";
   if (!error.empty()) {
     Warn(error);

@@ -66,19 +66,22 @@ bool LoadCp437Font(const std::string& path, CellFont& font, std::string& error) 
   return true;
 }
 
-const CellFont* InstalledCp437Font(std::string& error) {
-  struct Loaded {
-    CellFont font;
-    std::string error;
-    bool ok = false;
-  };
-  static const Loaded loaded = [] {
-    Loaded result;
-    result.ok = LoadCp437Font(kUnifontHexPath, result.font, result.error);
-    return result;
-  }();
-  if (!loaded.ok) error = loaded.error;
-  return loaded.ok ? &loaded.font : nullptr;
+std::string CellFontSource(const CellFont& font, const std::string& origin) {
+  std::string source = "// Made from " + origin +
+                       " when the program was built.\n"
+                       "#include \"platform/host/font_unifont.h\"\n\n"
+                       "namespace platform::host {\n\n"
+                       "const CellFont kCp437Font{{{\n";
+  for (const auto& glyph : font.rows) {
+    source += "    {";
+    for (const std::uint8_t row : glyph) {
+      char number[8];
+      std::snprintf(number, sizeof number, "0x%02X,", row);
+      source += number;
+    }
+    source += "},\n";
+  }
+  return source + "}}};\n\n}  // namespace platform::host\n";
 }
 
 }  // namespace platform::host

@@ -1,5 +1,6 @@
 // The code page 437 glyphs of the text screen, taken from GNU Unifont's .hex
-// file (the unifont package), so that no glyph is drawn by hand.
+// file (the unifont package) when the program is built and compiled into it,
+// so that no glyph is drawn by hand and no font is needed at run time.
 #pragma once
 
 #include <array>
@@ -15,15 +16,15 @@ struct CellFont {
   std::array<std::array<std::uint8_t, kHeight>, 256> rows{};
 };
 
-inline constexpr const char* kUnifontHexPath = "/usr/share/unifont/unifont.hex";
+// The glyphs compiled into the program.
+extern const CellFont kCp437Font;
 
 // Reads the glyph of every code's Unicode counterpart from a .hex file
 // ("CODEPOINT:HEXBITS" lines); false and an error text when the file cannot
 // be read or lacks an 8x16 glyph for one of them.
 bool LoadCp437Font(const std::string& path, CellFont& font, std::string& error);
 
-// The font of the installed package, read once; nullptr and the error text
-// when it is missing.
-const CellFont* InstalledCp437Font(std::string& error);
+// The C++ source that defines kCp437Font as font.
+std::string CellFontSource(const CellFont& font, const std::string& origin);
 
 }  // namespace platform::host

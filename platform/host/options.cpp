@@ -1,11 +1,16 @@
 #include "platform/host/options.h"
 
+#include <getopt.h>
+
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace platform::host {
 
@@ -30,6 +35,127 @@ constexpr std::array<std::pair<std::string_view, Video>, 4> kVideos{{
     {"headless", Video::kHeadless},
 }};
 
+// Every option, in the order --help lists them. getopt_long is given the
+// short letter, or 256 + the option's index for an option that has none.
+struct OptionSpec {
+  const char* name;
+  char letter;        // 0: long form only
+  const char* value;  // placeholder of the value in --help; nullptr: takes none
+  const char* help;   // what it does, its default in brackets
+};
+
+enum OptionIndex {
+  kVideoOption,
+  kAdapterOption,
+  kKeysOption,
+  kScaleOption,
+  kFullscreenOption,
+  kFpsOption,
+  kRecordOption,
+  kRecordFormatOption,
+  kPicturesOption,
+  kHelpOption,
+  kVersionOption
+};
+
+constexpr OptionSpec kOptionSpecs[] = {
+    {"video", 0, "WHERE",
+     "where the emulated screen is shown: auto, window, terminal or headless; auto takes a window on a desktop, "
+     "else the terminal, else runs headless [auto]"},
+    {"adapter", 0, "NAME",
+     "display adapter of the emulated PC: vga, ega, ega64, mcga, cga, ega-mono, hercules, pc3270 or none [vga]"},
+    {"keys", 0, "SCRIPT", "keys typed first, then the keyboard takes over; --keys=@FILE reads the script from FILE"},
+    {"scale", 0, "N", "first window size, N times 640x480, N from 1 to 16 [2]"},
+    {"fullscreen", 0, nullptr, "start the window in full screen"},
+    {"fps", 0, "N", "frames a second of the emulated PC, 0 to 1000; 0 runs unpaced [60]"},
+    {"record", 0, "FILE.gif", "record every shown frame into an animated GIF"},
+    {"record-format", 0, "FORMAT", "what Ctrl+F7 records: mp4, webm, mkv or gif [mp4]"},
+    {"pictures", 0, "DIR", "folder for the emulator keys' pictures [Nebulor in the desktop's pictures folder]"},
+    {"help", 'h', nullptr, "show this help and exit"},
+    {"version", 0, nullptr, "show the version and licence and exit"},
+};
+
+constexpr int kFirstLongOnly = 256;
+
+int GetoptValue(int index) {
+  return kOptionSpecs[index].letter != 0 ? kOptionSpecs[index].letter : kFirstLongOnly + index;
+}
+
+// The index of the option getopt_long answered with value, or -1.
+int OptionOfValue(int value) {
+  for (int i = 0; i < static_cast<int>(std::size(kOptionSpecs)); ++i)
+    if (GetoptValue(i) == value) return i;
+  return -1;
+}
+
+// The keys that the emulator takes for itself in one host, and how a run
+// ends there; a new host or key is one more row.
+struct KeyHelp {
+  const char* keys;
+  const char* does;
+};
+
+constexpr KeyHelp kWindowKeys[] = {
+    {"Alt+Enter", "full screen on and off"},
+    {"Ctrl+F5, PrintScreen", "screenshot"},
+    {"Ctrl+F7", "start or stop recording an animated GIF"},
+    {"Alt+Pause", "pause or resume the emulated PC"},
+    {"Ctrl+F11, Ctrl+F12", "halve or double the frame rate"},
+    {"Ctrl+Break", "user break: ends the run; so does closing the window"},
+};
+
+constexpr KeyHelp kTerminalKeys[] = {
+    {"Ctrl+\\", "user break: ends the run; so do SIGINT, SIGTERM and SIGHUP (Ctrl+C is a key for the program)"},
+};
+
+struct HostHelp {
+  const char* host;
+  std::span<const KeyHelp> keys;
+};
+
+constexpr HostHelp kHostKeys[] = {
+    {"In the window:", kWindowKeys},
+    {"In a terminal:", kTerminalKeys},
+};
+
+constexpr std::size_t kHelpWidth = 80;
+
+void AppendLine(std::string& out, std::string line) {
+  while (line.ends_with(' ')) line.pop_back();
+  out += line + "\n";
+}
+
+// Appends left padded to column (or on a line of its own when it reaches
+// it), then text wrapped at word breaks to kHelpWidth, continued at column.
+void AppendWrapped(std::string& out, std::string_view left, std::size_t column, std::string_view text) {
+  std::string line(left);
+  if (!line.empty() && line.size() >= column && !text.empty()) {
+    AppendLine(out, line);
+    line.clear();
+  }
+  line.resize(std::max(line.size(), column), ' ');
+  bool first = true;
+  while (!text.empty()) {
+    const std::size_t space = text.find(' ');
+    const std::string_view word = text.substr(0, space);
+    text = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
+    if (!first && line.size() + 1 + word.size() > kHelpWidth) {
+      AppendLine(out, line);
+      line.assign(column, ' ');
+      first = true;
+    }
+    if (!first) line += ' ';
+    line += word;
+    first = false;
+  }
+  AppendLine(out, line);
+}
+
+void AppendParagraph(std::string& out, std::string_view text) {
+  out += "\n";
+  AppendWrapped(out, "", 0, text);
+}
+
 ParseOutcome Fail(const std::string& message) { return {std::nullopt, "nebulor: " + message, 2}; }
 
 std::optional<int> ParseCount(std::string_view text, int low, int high) {
@@ -46,6 +172,81 @@ auto Lookup(const Table& table, std::string_view name) -> std::optional<decltype
   return std::nullopt;
 }
 
+// The message for a word getopt_long did not take: an option it does not
+// know, or an abbreviation of more than one.
+std::string UnknownOption(std::string_view word) {
+  const std::string_view name = word.substr(2, word.find('=') - 2);
+  std::string matches;
+  for (const OptionSpec& spec : kOptionSpecs)
+    if (std::string_view(spec.name).starts_with(name))
+      matches += std::string(matches.empty() ? "" : ", ") + "--" + spec.name;
+  if (matches.find(',') != std::string::npos)
+    return "option '--" + std::string(name) + "' is ambiguous: " + matches + " (see --help)";
+  return "unknown option '--" + std::string(name) + "' (see --help)";
+}
+
+// Applies one option's value; an error text when the value is refused.
+std::string Apply(int index, std::string_view value, Options& options) {
+  switch (index) {
+    case kVideoOption: {
+      const auto video = Lookup(kVideos, value);
+      if (!video) return "--video takes auto, window, terminal or headless, not '" + std::string(value) + "'";
+      options.video = *video;
+      return "";
+    }
+    case kAdapterOption: {
+      const auto adapter = Lookup(kAdapters, value);
+      if (!adapter)
+        return "--adapter takes vga, ega, ega64, mcga, cga, ega-mono, hercules, pc3270 or none, not '" +
+               std::string(value) + "'";
+      options.adapter = *adapter;
+      return "";
+    }
+    case kKeysOption: {
+      if (!value.starts_with("@")) {
+        options.keys = std::string(value);
+        return "";
+      }
+      const std::string path(value.substr(1));
+      std::ifstream file(path, std::ios::binary);
+      if (!file) return "--keys: cannot read '" + path + "'";
+      std::ostringstream text;
+      text << file.rdbuf();
+      options.keys = text.str();
+      return "";
+    }
+    case kScaleOption: {
+      const auto scale = ParseCount(value, 1, 16);
+      if (!scale) return "--scale takes a whole number from 1 to 16, not '" + std::string(value) + "'";
+      options.scale = *scale;
+      return "";
+    }
+    case kFullscreenOption: options.fullscreen = true; return "";
+    case kFpsOption: {
+      const auto fps = ParseCount(value, 0, 1000);
+      if (!fps) return "--fps takes a whole number from 0 to 1000, not '" + std::string(value) + "'";
+      options.fps = *fps;
+      return "";
+    }
+    case kRecordOption:
+      if (value.empty()) return "--record needs a file name";
+      options.record = std::string(value);
+      return "";
+    case kRecordFormatOption: {
+      const auto format = RecordingFormatOf("x." + std::string(value));
+      if (!format || value.find('.') != std::string_view::npos)
+        return "--record-format takes gif, mp4, webm or mkv, not '" + std::string(value) + "'";
+      options.record_format = *format;
+      return "";
+    }
+    case kPicturesOption:
+      if (value.empty()) return "--pictures needs a folder";
+      options.pictures = std::string(value);
+      return "";
+    default: return "";
+  }
+}
+
 }  // namespace
 
 const char* AdapterName(Adapter adapter) {
@@ -55,90 +256,91 @@ const char* AdapterName(Adapter adapter) {
 }
 
 std::string UsageText() {
-  return "Usage: nebulor [OPTION]...\n"
-         "Simulates a disk galaxy hit by a huge point mass, on an emulated PC.\n"
+  std::string out =
+      "Usage: nebulor [OPTION]...\n"
+      "Simulates a disk galaxy hit by a huge point mass, on an emulated PC.\n"
+      "\n"
+      "Options, with their defaults in brackets:\n";
+  constexpr std::size_t kOptionColumn = 22;
+  for (const OptionSpec& spec : kOptionSpecs) {
+    std::string form = spec.letter != 0 ? std::string("  -") + spec.letter + ", --" : "  --";
+    form += spec.name;
+    if (spec.value != nullptr) form += std::string("=") + spec.value;
+    AppendWrapped(out, form, kOptionColumn, spec.help);
+  }
+  AppendParagraph(out,
+                  "A value may also be the next word (--adapter ega), and an option may be shortened while it stays "
+                  "unambiguous (--ad=ega).");
+  AppendParagraph(out,
+                  "Key script: characters type themselves; <Enter> <Esc> <Tab> <S-Tab> <BS> <Left> <Right> <Up> "
+                  "<Down> <Home> <End> <PgUp> <PgDn> <Ins> <Del> <C-Left> <C-Right> <C-a>..<C-z> <F1>..<F12> "
+                  "<Space> <lt> name keys, <Name*N> repeats one; <wait N> makes the next N key polls answer no; "
+                  "<shot FILE.png> and <text FILE.txt> save the screen; <break> is a user break. Line breaks in "
+                  "a script are ignored.");
+  AppendParagraph(out,
+                  "Emulator keys: the emulator takes these keys for itself; the program never sees them. Esc in "
+                  "the animation ends the program in every host.");
+  for (const HostHelp& host : kHostKeys) {
+    AppendWrapped(out, std::string("  ") + host.host, 0, "");
+    for (const KeyHelp& key : host.keys) AppendWrapped(out, std::string("    ") + key.keys, 26, key.does);
+  }
+  AppendWrapped(out, "  Headless:", 0, "");
+  AppendWrapped(out, "", 4, "the run ends with a user break once the key script is done.");
+  AppendParagraph(out,
+                  "Pictures: a screenshot is saved as nebulor-YYYYMMDD-HHMMSS.png and a recording as "
+                  "nebulor-YYYYMMDD-HHMMSS.gif in the current folder; <shot>, <text> and --record write the file "
+                  "they name.");
+  AppendParagraph(out,
+                  "Exit status: 0 when the program ends, however it ends (Esc, a refused adapter, a user break); 2 "
+                  "for a bad option or key script, or when the chosen screen cannot be opened.");
+  return out;
+}
+
+std::string VersionText() {
+  return "nebulor " NEBULOR_VERSION
          "\n"
-         "  --video=auto|window|terminal|headless  where the emulated screen is shown (auto)\n"
-         "  --adapter=vga|ega|ega64|mcga|cga|ega-mono|hercules|pc3270|none\n"
-         "                          display adapter of the emulated PC (vga)\n"
-         "  --keys=SCRIPT           keys typed first; --keys=@FILE reads the script from FILE\n"
-         "  --scale=N               window size as N times 640x480 (2)\n"
-         "  --fullscreen            start the window in full screen\n"
-         "  --fps=N                 frames a second of the emulated PC; 0 runs unpaced (60)\n"
-         "  --record=FILE           record every shown frame into FILE.mp4, .webm, .mkv or .gif\n"
-         "  --record-format=FORMAT  what Ctrl+F7 records: mp4, webm, mkv or gif (mp4)\n"
-         "  --pictures=DIR          folder for the emulator keys' pictures\n"
-         "                          (Nebulor in the desktop's pictures folder)\n"
-         "  --help                  show this help and exit\n"
-         "  --version               show the version and exit\n"
-         "\n"
-         "Key script: characters type themselves; <Enter> <Esc> <Tab> <S-Tab> <BS> <Left>\n"
-         "<Right> <Up> <Down> <Home> <End> <PgUp> <PgDn> <Ins> <Del> <C-Left> <C-Right>\n"
-         "<C-a>..<C-z> <F1>..<F12> <Space> <lt> name keys, <Name*N> repeats one; <wait N>\n"
-         "makes the next N key polls answer no; <shot FILE.png> and <text FILE.txt> save\n"
-         "the screen; <break> is a user break. Line breaks in a script are ignored.\n";
+         "Free software under the GNU GPL version 3 or later; there is NO WARRANTY.\n";
 }
 
 ParseOutcome ParseOptions(int argc, const char* const* argv) {
+  std::vector<option> long_options;
+  for (int i = 0; i < static_cast<int>(std::size(kOptionSpecs)); ++i)
+    long_options.push_back(option{kOptionSpecs[i].name,
+                                  kOptionSpecs[i].value != nullptr ? required_argument : no_argument, nullptr,
+                                  GetoptValue(i)});
+  long_options.push_back(option{});
+  // getopt_long reorders the words it is given, never their text.
+  std::vector<std::string> words(argv, argv + argc);
+  std::vector<char*> word_pointers;
+  for (std::string& word : words) word_pointers.push_back(word.data());
+  word_pointers.push_back(nullptr);
+
   Options options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") return {std::nullopt, UsageText(), 0};
-    if (arg == "--version") return {std::nullopt, "nebulor 1.1", 0};
-    if (arg == "--fullscreen") {
-      options.fullscreen = true;
-      continue;
+  const auto fail = [&options](const std::string& message) {
+    ParseOutcome outcome = Fail(message);
+    outcome.video = options.video;
+    return outcome;
+  };
+  optind = 0;  // a fresh scan: glibc also forgets any half-read word
+  opterr = 0;  // the messages are ours, in one line
+  for (;;) {
+    const int value = getopt_long(argc, word_pointers.data(), ":h", long_options.data(), nullptr);
+    if (value == -1) break;
+    const int index = OptionOfValue(value);
+    if (value == ':') return fail("--" + std::string(kOptionSpecs[OptionOfValue(optopt)].name) + " needs a value");
+    if (value == '?') {
+      if (optopt == 0) return fail(UnknownOption(word_pointers[optind - 1]));
+      const int known = OptionOfValue(optopt);
+      if (known < 0) return fail("unknown option '-" + std::string(1, static_cast<char>(optopt)) + "' (see --help)");
+      return fail("--" + std::string(kOptionSpecs[known].name) + " takes no value");
     }
-    const std::size_t eq = arg.find('=');
-    const std::string_view name = arg.substr(0, eq);
-    if (eq == std::string_view::npos || !name.starts_with("--"))
-      return Fail("unknown option '" + std::string(arg) + "' (see --help)");
-    const std::string_view value = arg.substr(eq + 1);
-    if (name == "--video") {
-      const auto video = Lookup(kVideos, value);
-      if (!video) return Fail("--video takes auto, window, terminal or headless, not '" + std::string(value) + "'");
-      options.video = *video;
-    } else if (name == "--adapter") {
-      const auto adapter = Lookup(kAdapters, value);
-      if (!adapter)
-        return Fail("--adapter takes vga, ega, ega64, mcga, cga, ega-mono, hercules, pc3270 or none, not '" +
-                    std::string(value) + "'");
-      options.adapter = *adapter;
-    } else if (name == "--keys") {
-      if (value.starts_with("@")) {
-        const std::string path(value.substr(1));
-        std::ifstream file(path, std::ios::binary);
-        if (!file) return Fail("--keys: cannot read '" + path + "'");
-        std::ostringstream text;
-        text << file.rdbuf();
-        options.keys = text.str();
-      } else {
-        options.keys = std::string(value);
-      }
-    } else if (name == "--scale") {
-      const auto scale = ParseCount(value, 1, 16);
-      if (!scale) return Fail("--scale takes a whole number from 1 to 16");
-      options.scale = *scale;
-    } else if (name == "--fps") {
-      const auto fps = ParseCount(value, 0, 1000);
-      if (!fps) return Fail("--fps takes a whole number from 0 to 1000");
-      options.fps = *fps;
-    } else if (name == "--record") {
-      if (value.empty()) return Fail("--record needs a file name");
-      options.record = std::string(value);
-    } else if (name == "--record-format") {
-      const auto format = RecordingFormatOf("x." + std::string(value));
-      if (!format || value.find('.') != std::string_view::npos)
-        return Fail("--record-format takes gif, mp4, webm or mkv, not '" + std::string(value) + "'");
-      options.record_format = *format;
-    } else if (name == "--pictures") {
-      if (value.empty()) return Fail("--pictures needs a folder");
-      options.pictures = std::string(value);
-    } else {
-      return Fail("unknown option '" + std::string(name) + "' (see --help)");
-    }
+    if (index == kHelpOption) return {std::nullopt, UsageText(), 0, options.video};
+    if (index == kVersionOption) return {std::nullopt, VersionText(), 0, options.video};
+    const std::string error = Apply(index, optarg != nullptr ? optarg : "", options);
+    if (!error.empty()) return fail(error);
   }
-  return {options, "", 0};
+  if (optind < argc) return fail("unexpected argument '" + std::string(word_pointers[optind]) + "' (see --help)");
+  return {options, "", 0, options.video};
 }
 
 }  // namespace platform::host

@@ -16,15 +16,17 @@ namespace {
 constexpr const char* kSoftware = "nebulor 1.1";
 }  // namespace
 
-bool ShownPicture(const ShownScreen& shown, IndexedImage& image, std::string& error) {
-  if (!shown.graphics) return RenderTextScreen(*shown.text, image, error);
+void ShownPicture(const ShownScreen& shown, IndexedImage& image) {
+  if (!shown.graphics) {
+    RenderTextScreen(*shown.text, image);
+    return;
+  }
   image.width = shown.width;
   image.height = shown.height;
   image.pixels.assign(shown.pixels.begin(), shown.pixels.end());
   image.palette.clear();
   for (int value = 0; value < shown.colours; ++value)
     image.palette.push_back(ShownColour(shown.colours, static_cast<std::uint8_t>(value)));
-  return true;
 }
 
 std::string PictureComment(const PictureMetadata& metadata) {

@@ -30,8 +30,7 @@ std::string PictureComment(const PictureMetadata& metadata);
 
 // The screen shown now as a picture: a graphics page at the mode's size with
 // pixel value = colour number, or the text screen rendered in glyphs.
-// Gives false and an error text when it cannot be made.
-bool ShownPicture(const ShownScreen& shown, IndexedImage& image, std::string& error);
+void ShownPicture(const ShownScreen& shown, IndexedImage& image);
 
 // The shape of one pixel of a width x height picture on a 4:3 monitor, as
 // width to height in lowest terms: 5:12 for 640x200, 1:1 for 640x480.

@@ -16,18 +16,29 @@
 
 namespace platform::host {
 
+namespace {
+
+// Started from a desktop menu, nobody reads standard error: a failure to
+// start is then shown in a message box too. A headless run never opens one.
+int FailToStart(const std::string& line, Video video) {
+  std::cerr << line << "\n";
+  if (video != Video::kHeadless && !isatty(STDIN_FILENO) && !isatty(STDOUT_FILENO) && !isatty(STDERR_FILENO))
+    ShowMessageBox(line);
+  return 2;
+}
+
+}  // namespace
+
 int RunHost(int argc, const char* const* argv, void (*entry)()) {
   const ParseOutcome parsed = ParseOptions(argc, argv);
   if (!parsed.options) {
-    (parsed.exit_code == 0 ? std::cout : std::cerr) << parsed.message << (parsed.message.ends_with('\n') ? "" : "\n");
-    return parsed.exit_code;
+    if (parsed.exit_code != 0) return FailToStart(parsed.message, parsed.video);
+    std::cout << parsed.message;
+    return 0;
   }
   const Options& options = *parsed.options;
   ScriptParse script = ParseKeyScript(options.keys);
-  if (!script.error.empty()) {
-    std::cerr << "nebulor: " << script.error << "\n";
-    return 2;
-  }
+  if (!script.error.empty()) return FailToStart("nebulor: " + script.error, options.video);
 
   std::unique_ptr<Backend> backend;
   std::string error;
@@ -52,10 +63,7 @@ int RunHost(int argc, const char* const* argv, void (*entry)()) {
       break;
     }
   }
-  if (!backend) {
-    std::cerr << "nebulor: " << error << "\n";
-    return 2;
-  }
+  if (!backend) return FailToStart("nebulor: " + error, options.video);
   Emulator emulator(options, std::move(script.items), *backend);
   return emulator.Run(entry);
 }

@@ -4,16 +4,14 @@
 
 namespace platform::host {
 
-bool RenderTextScreen(const TextScreen& text, IndexedImage& image, std::string& error) {
-  const CellFont* font = InstalledCp437Font(error);
-  if (font == nullptr) return false;
+void RenderTextScreen(const TextScreen& text, IndexedImage& image) {
   image.width = kTextColumns * CellFont::kWidth;
   image.height = kTextRows * CellFont::kHeight;
   image.palette = {{0, 0, 0}, {170, 170, 170}};
   image.pixels.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
   for (int row = 0; row < kTextRows; ++row) {
     for (int column = 0; column < kTextColumns; ++column) {
-      const auto& glyph = font->rows[text.At(column + 1, row + 1)];
+      const auto& glyph = kCp437Font.rows[text.At(column + 1, row + 1)];
       for (int line = 0; line < CellFont::kHeight; ++line) {
         std::uint8_t* out =
             image.pixels.data() +
@@ -23,7 +21,6 @@ bool RenderTextScreen(const TextScreen& text, IndexedImage& image, std::string& 
       }
     }
   }
-  return true;
 }
 
 }  // namespace platform::host

@@ -11,14 +11,6 @@
 namespace platform::host {
 namespace {
 
-const CellFont& Font() {
-  std::string error;
-  const CellFont* font = InstalledCp437Font(error);
-  EXPECT_NE(font, nullptr) << error;
-  static const CellFont empty{};
-  return font != nullptr ? *font : empty;
-}
-
 bool Blank(const std::array<std::uint8_t, CellFont::kHeight>& glyph) {
   for (const std::uint8_t row : glyph)
     if (row != 0) return false;
@@ -26,7 +18,7 @@ bool Blank(const std::array<std::uint8_t, CellFont::kHeight>& glyph) {
 }
 
 TEST(TextRender, FontHasADistinctGlyphForEveryCodeButTheBlankOnes) {
-  const CellFont& font = Font();
+  const CellFont& font = kCp437Font;
   std::set<std::array<std::uint8_t, CellFont::kHeight>> distinct;
   for (int code = 0; code < 256; ++code) {
     const bool blank_code = code == 0 || code == 32 || code == 255;
@@ -46,12 +38,11 @@ TEST(TextRender, CellsShowTheirGlyphsAndPicturesLeaveTheCursorOut) {
   text.MoveCursor(5, 2);
   text.SetShape({0, 7});
   IndexedImage image;
-  std::string error;
-  ASSERT_TRUE(RenderTextScreen(text, image, error)) << error;
+  RenderTextScreen(text, image);
   ASSERT_EQ(image.width, 640);
   ASSERT_EQ(image.height, 400);
   EXPECT_EQ(image.palette, (std::vector<Rgb>{{0, 0, 0}, {170, 170, 170}}));
-  const CellFont& font = Font();
+  const CellFont& font = kCp437Font;
   const auto cell = [&](int column, int row, int line) {
     std::uint8_t bits = 0;
     for (int x = 0; x < 8; ++x)
@@ -72,8 +63,15 @@ TEST(TextRender, CellsShowTheirGlyphsAndPicturesLeaveTheCursorOut) {
   EXPECT_EQ(lit, expected_lit);  // nothing else is drawn
 }
 
+TEST(TextRender, CompiledInGlyphsAreThoseOfTheFontFile) {
+  CellFont font;
+  std::string error;
+  ASSERT_TRUE(LoadCp437Font(NEBULOR_UNIFONT_HEX, font, error)) << error;
+  for (int code = 0; code < 256; ++code) EXPECT_EQ(kCp437Font.rows[code], font.rows[code]) << "code " << code;
+}
+
 TEST(TextRender, FontFileLackingAGlyphOrHoldingOnlyAWideOneIsRefused) {
-  std::ifstream installed(kUnifontHexPath);
+  std::ifstream installed(NEBULOR_UNIFONT_HEX);
   ASSERT_TRUE(installed);
   std::ostringstream without_house;
   std::string line;

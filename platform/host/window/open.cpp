@@ -25,12 +25,6 @@ bool SoftwareOpenGl(SDL_Renderer* renderer) {
   return false;
 }
 
-// An environment variable's value, or nullptr when it is unset or empty.
-const char* NonEmptyEnvironment(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0' ? value : nullptr;
-}
-
 // The window is made for OpenGL from the start: SDL would otherwise replace
 // it with a new one when the renderer needs OpenGL, and a window that comes
 // and goes is one that others may find dead.
@@ -51,6 +45,11 @@ SDL_Window* OpenWindow(const Options& options, std::string& error) {
 }
 
 }  // namespace
+
+const char* NonEmptyEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : nullptr;
+}
 
 SdlWindow OpenSdlWindow(const Options& options, std::string& error) {
   // Only a desktop will do: SDL would otherwise take over the console's

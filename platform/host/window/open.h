@@ -16,6 +16,9 @@ struct SdlWindow {
   SDL_Renderer* renderer = nullptr;
 };
 
+// An environment variable's value, or nullptr when it is unset or empty.
+const char* NonEmptyEnvironment(const char* name);
+
 // Gives an empty SdlWindow and the reason when no window can be had.
 SdlWindow OpenSdlWindow(const Options& options, std::string& error);
 

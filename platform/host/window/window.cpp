@@ -127,15 +127,13 @@ void WindowBackend::Present(const ShownScreen& screen, const HostStatus& status)
     vsync_ = vsync;
     SDL_RenderSetVSync(renderer_, vsync);  // where the renderer cannot, presents just do not wait
   }
-  std::string error;
   cursor_.reset();
   if (!screen.graphics) {
-    // The font was found when the window opened; it is read only once.
-    RenderTextScreen(*screen.text, frame_, error);
+    RenderTextScreen(*screen.text, frame_);
     const TextScreen& text = *screen.text;
     cursor_ = CursorBlock(text.CursorColumn(), text.CursorRow(), text.Shape(), CellFont::kWidth, CellFont::kHeight);
   } else {
-    ShownPicture(screen, frame_, error);
+    ShownPicture(screen, frame_);
   }
   Upload();
   drawn_ = false;
@@ -300,10 +298,14 @@ bool WindowBackend::Handle(const SDL_Event& event, InputSink& sink) {
 }  // namespace
 
 std::unique_ptr<Backend> MakeWindowBackend(const Options& options, std::string& error) {
-  if (InstalledCp437Font(error) == nullptr) return nullptr;
   const SdlWindow opened = OpenSdlWindow(options, error);
   if (opened.window == nullptr) return nullptr;
   return std::make_unique<WindowBackend>(opened.window, opened.renderer);
+}
+
+void ShowMessageBox(const std::string& line) {
+  if (NonEmptyEnvironment("DISPLAY") == nullptr && NonEmptyEnvironment("WAYLAND_DISPLAY") == nullptr) return;
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Nebulor", line.c_str(), nullptr);
 }
 
 }  // namespace platform::host

@@ -12,4 +12,8 @@ namespace platform::host {
 // Gives nullptr and the reason when no window can be had.
 std::unique_ptr<Backend> MakeWindowBackend(const Options& options, std::string& error);
 
+// Shows a line in a message box on the desktop and waits until it is
+// dismissed; nothing happens when no desktop display is set.
+void ShowMessageBox(const std::string& line);
+
 }  // namespace platform::host
