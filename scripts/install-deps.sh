@@ -14,6 +14,8 @@ packages=(
   fonts-terminus-otb unifont
   xvfb xauth xdotool tmux
   emscripten node-acorn nodejs chromium
+  scdoc
+  desktop-file-utils appstream man-db bash-completion lintian xfonts-base x11-utils
 )
 
 missing=()

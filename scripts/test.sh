@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: the format check, the optimised build,
-# the build with AddressSanitizer and UndefinedBehaviorSanitizer, and a
-# bounded run of every fuzz target (FUZZ_SECONDS each, 20 by default).
+# the build with AddressSanitizer and UndefinedBehaviorSanitizer, a bounded
+# run of every fuzz target (FUZZ_SECONDS each, 20 by default), and the
+# Debian package checked by lintian.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -27,3 +28,8 @@ for target in build/fuzz/fuzz/fuzz_*; do
   echo "-- $(basename "$target")"
   "$target" -max_total_time="${FUZZ_SECONDS:-20}" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 2>&1 | tail -n 12
 done
+
+echo "== package"
+package=$(./scripts/package.sh)
+# Errors fail; warnings and notes are shown.
+lintian --fail-on error --display-info "$package"
