@@ -1,9 +1,11 @@
 #include "platform/host/key_script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <utility>
 
+#include "platform/console.h"
 #include "platform/cp437.h"
 
 namespace platform::host {
@@ -17,13 +19,23 @@ constexpr std::pair<std::string_view, BiosKey> kCharacterNames[] = {{"Space", Ch
 constexpr int kMaxRepeat = 100000;
 constexpr int kMaxWait = 100000000;
 
+// Names in angle brackets are read in any case, as in other key notations:
+// <enter>, <ESC> and <c-a> are <Enter>, <Esc> and <C-a>.
+bool SameName(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) {
+    return UpCase(static_cast<std::uint8_t>(x)) == UpCase(static_cast<std::uint8_t>(y));
+  });
+}
+
 std::optional<BiosKey> NamedKey(std::string_view name) {
   for (const PcKeyName& key : kPcKeys)
-    if (key.name == name) return key.bios;
+    if (SameName(key.name, name)) return key.bios;
   for (const auto& [text, key] : kCharacterNames)
-    if (text == name) return key;
-  if (name.size() == 3 && name[0] == 'C' && name[1] == '-' && name[2] >= 'a' && name[2] <= 'z')
-    return CtrlLetter(name[2]);
+    if (SameName(text, name)) return key;
+  if (name.size() == 3 && SameName(name.substr(0, 2), "C-")) {
+    const std::uint8_t letter = UpCase(static_cast<std::uint8_t>(name[2]));
+    if (letter >= 'A' && letter <= 'Z') return CtrlLetter(static_cast<char>(letter - 'A' + 'a'));
+  }
   return std::nullopt;
 }
 
@@ -66,20 +78,20 @@ ScriptParse ParseKeyScript(std::string_view script) {
     if (space != std::string_view::npos) {
       const std::string_view directive = inside.substr(0, space);
       const std::string_view argument = inside.substr(space + 1);
-      if (directive == "wait") {
+      if (SameName(directive, "wait")) {
         const auto polls = Number(argument, kMaxWait);
         if (!polls) return fail(at, "<wait N> needs a whole number of polls");
         parse.items.emplace_back(ScriptWait{*polls});
-      } else if (directive == "shot" || directive == "text") {
+      } else if (SameName(directive, "shot") || SameName(directive, "text")) {
         if (argument.empty()) return fail(at, "<" + std::string(directive) + " FILE> needs a file name");
-        if (directive == "shot")
+        if (SameName(directive, "shot"))
           parse.items.emplace_back(ScriptShot{std::string(argument)});
         else
           parse.items.emplace_back(ScriptText{std::string(argument)});
       } else {
         return fail(at, "unknown directive <" + std::string(inside) + ">");
       }
-    } else if (inside == "break") {
+    } else if (SameName(inside, "break")) {
       parse.items.emplace_back(ScriptBreak{});
     } else {
       const std::size_t star = inside.find('*');

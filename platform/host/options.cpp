@@ -126,7 +126,7 @@ void AppendLine(std::string& out, std::string line) {
 }
 
 // Appends left padded to column (or on a line of its own when it reaches
-// it), then text wrapped at word breaks to kHelpWidth, continued at column.
+// it), then text wrapped at spaces to kHelpWidth, continued at column.
 void AppendWrapped(std::string& out, std::string_view left, std::size_t column, std::string_view text) {
   std::string line(left);
   if (!line.empty() && line.size() >= column && !text.empty()) {
@@ -136,7 +136,13 @@ void AppendWrapped(std::string& out, std::string_view left, std::size_t column, 
   line.resize(std::max(line.size(), column), ' ');
   bool first = true;
   while (!text.empty()) {
-    const std::size_t space = text.find(' ');
+    // A name in angle brackets, such as <wait N>, is never split.
+    const std::size_t open = text.find('<');
+    const std::size_t first_space = text.find(' ');
+    const std::size_t space =
+        open < first_space && text.find('>', open) != std::string_view::npos && text.find('>', open) > first_space
+            ? text.find(' ', text.find('>', open))
+            : first_space;
     const std::string_view word = text.substr(0, space);
     text = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
     if (!first && line.size() + 1 + word.size() > kHelpWidth) {
@@ -274,7 +280,8 @@ std::string UsageText() {
   AppendParagraph(out,
                   "Key script: characters type themselves; <Enter> <Esc> <Tab> <S-Tab> <BS> <Left> <Right> <Up> "
                   "<Down> <Home> <End> <PgUp> <PgDn> <Ins> <Del> <C-Left> <C-Right> <C-a>..<C-z> <F1>..<F12> "
-                  "<Space> <lt> name keys, <Name*N> repeats one; <wait N> makes the next N key polls answer no; "
+                  "<Space> <lt> name keys, in any case (<enter>, <C-A>), <Name*N> repeats one; <wait N> makes the next "
+                  "N key polls answer no; "
                   "<shot FILE.png> and <text FILE.txt> save the screen; <break> is a user break. Line breaks in "
                   "a script are ignored.");
   AppendParagraph(out,

@@ -36,6 +36,24 @@ TEST(KeyScript, EveryKeyName) {
   }
 }
 
+TEST(KeyScript, NamesAreReadInAnyCaseButPlainLettersKeepTheirs) {
+  const struct {
+    const char* script;
+    std::vector<ScriptItem> items;
+  } cases[] = {
+      {"<enter><ENTER><eNtEr>", {Char(13), Char(13), Char(13)}},
+      {"<ESC><esc>", {Char(27), Char(27)}},
+      {"<c-a><C-A><C-a><c-A>", {Char(1), Char(1), Char(1), Char(1)}},
+      {"<C-Z><c-left><C-RIGHT><s-tab><f12><pgdn>", {Char(26), Ext(115), Ext(116), Ext(15), Ext(134), Ext(81)}},
+      {"<SPACE><LT><Lt>", {Char(32), Char('<'), Char('<')}},
+      {"<enter*2>", {Char(13), Char(13)}},
+      {"<WAIT 3><Shot f.png><TEXT t.txt><BREAK>",
+       {ScriptWait{3}, ScriptShot{"f.png"}, ScriptText{"t.txt"}, ScriptBreak{}}},
+      {"Aa", {Char('A'), Char('a')}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Items(c.script), c.items) << c.script;
+}
+
 TEST(KeyScript, RepeatsDirectivesAndLineBreaks) {
   const auto items = Items("1<Enter*3>\n<wait 300><shot f.png><text t.txt><break><Up*2>");
   const std::vector<ScriptItem> expected = {
@@ -61,6 +79,7 @@ TEST(KeyScript, MalformedScriptsNameThePositionOfTheFault) {
       {"<shot >", "key script, position 1: <shot FILE> needs"},
       {"<jump 3>", "key script, position 1: unknown directive"},
       {"<C-1>", "key script, position 1: unknown key"},
+      {"<C-[>", "key script, position 1: unknown key"},
       {"ab€", "key script, position 3: a character the PC keyboard cannot type"},
       {"a\xff", "key script, position 2: not UTF-8"},
   };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -181,6 +182,8 @@ TEST(Options, HelpFitsEightyColumnsAndCoversEndingsStatusAndPictures) {
   for (std::string line; std::getline(lines, line);) {
     EXPECT_LE(line.size(), 80u) << line;
     EXPECT_FALSE(line.ends_with(' ')) << "'" << line << "'";
+    EXPECT_EQ(std::count(line.begin(), line.end(), '<'), std::count(line.begin(), line.end(), '>'))
+        << "a name split across lines: " << line;
   }
   for (const char* topic : {"--video=WHERE", "[auto]", "[vga]", "[60]", "[2]", "<wait N>", "Alt+Enter", "Ctrl+F7",
                             "Ctrl+Break", "closing the window", "Ctrl+\\", "Esc in the animation", "Headless",

@@ -8,17 +8,7 @@ set -u
 build=$1
 version=$2
 
-work=$(mktemp -d)
-children=()
-cleanup() {
-  for p in "${children[@]}"; do kill "$p" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
+source "$(dirname "$0")/../support/e2e.sh"
 for tool in desktop-file-validate appstreamcli man Xvfb xwininfo xdotool; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh installs it)"
 done
@@ -125,14 +115,7 @@ bash complete.sh "$share/bash-completion/completions/nebulor" <cases >complete.o
 echo "ok: bash completes every option of --help and the values"
 
 # A failed start from the desktop entry: no terminal, a display, a bad option.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-children+=($!)
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_xvfb 1024x768x24
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 message_box() { xwininfo -root -tree | awk '$2 == "\"Nebulor\":" { print $1; exit }'; }
 
