@@ -1,16 +1,23 @@
 #include "platform/host/options.h"
 
 #include <getopt.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <span>
 #include <sstream>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/host/recorder.h"
 
 namespace platform::host {
 
@@ -68,7 +75,9 @@ constexpr OptionSpec kOptionSpecs[] = {
     {"scale", 0, "N", "first window size, N times 640x480, N from 1 to 16 [2]"},
     {"fullscreen", 0, nullptr, "start the window in full screen"},
     {"fps", 0, "N", "frames a second of the emulated PC, 0 to 1000; 0 runs unpaced [60]"},
-    {"record", 0, "FILE.gif", "record every shown frame into an animated GIF"},
+    {"record", 0, "FILE",
+     "record every shown frame into FILE, whose extension chooses the format: .mp4, .webm, .mkv (lossless) or "
+     ".gif"},
     {"record-format", 0, "FORMAT", "what Ctrl+F7 records: mp4, webm, mkv or gif [mp4]"},
     {"pictures", 0, "DIR", "folder for the emulator keys' pictures [Nebulor in the desktop's pictures folder]"},
     {"help", 'h', nullptr, "show this help and exit"},
@@ -98,7 +107,7 @@ struct KeyHelp {
 constexpr KeyHelp kWindowKeys[] = {
     {"Alt+Enter", "full screen on and off"},
     {"Ctrl+F5, PrintScreen", "screenshot"},
-    {"Ctrl+F7", "start or stop recording an animated GIF"},
+    {"Ctrl+F7", "start or stop recording a video"},
     {"Alt+Pause", "pause or resume the emulated PC"},
     {"Ctrl+F11, Ctrl+F12", "halve or double the frame rate"},
     {"Ctrl+Break", "user break: ends the run; so does closing the window"},
@@ -191,6 +200,20 @@ std::string UnknownOption(std::string_view word) {
   return "unknown option '--" + std::string(name) + "' (see --help)";
 }
 
+// Why path could not be made or replaced as a file, or empty. Asked before
+// the run, without making the file, so that a recording that could not
+// start is a usage error rather than a warning once the program runs.
+std::string UnwritableReason(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
+    return access(path.c_str(), W_OK) == 0 ? "" : std::strerror(errno);
+  }
+  if (errno != ENOENT) return std::strerror(errno);
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  return access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0 ? "" : std::strerror(errno);
+}
+
 // Applies one option's value; an error text when the value is refused.
 std::string Apply(int index, std::string_view value, Options& options) {
   switch (index) {
@@ -234,10 +257,16 @@ std::string Apply(int index, std::string_view value, Options& options) {
       options.fps = *fps;
       return "";
     }
-    case kRecordOption:
+    case kRecordOption: {
       if (value.empty()) return "--record needs a file name";
-      options.record = std::string(value);
+      const std::string path(value);
+      if (!RecordingFormatOf(path))
+        return "--record takes a file ending in .mp4, .webm, .mkv or .gif, not '" + path + "'";
+      const std::string reason = UnwritableReason(path);
+      if (!reason.empty()) return "--record: cannot write '" + path + "': " + reason;
+      options.record = path;
       return "";
+    }
     case kRecordFormatOption: {
       const auto format = RecordingFormatOf("x." + std::string(value));
       if (!format || value.find('.') != std::string_view::npos)
@@ -295,7 +324,7 @@ std::string UsageText() {
   AppendWrapped(out, "", 4, "the run ends with a user break once the key script is done.");
   AppendParagraph(out,
                   "Pictures: a screenshot is saved as nebulor-YYYYMMDD-HHMMSS.png and a recording as "
-                  "nebulor-YYYYMMDD-HHMMSS.gif in the current folder; <shot>, <text> and --record write the file "
+                  "nebulor-YYYYMMDD-HHMMSS.mp4 in the current folder; <shot>, <text> and --record write the file "
                   "they name.");
   AppendParagraph(out,
                   "Exit status: 0 when the program ends, however it ends (Esc, a refused adapter, a user break); 2 "

@@ -34,7 +34,8 @@ TEST(Headless, EscInTheAnimationLeavesACleanTextScreen) {
 }
 
 TEST(Headless, UsageErrorsAndMalformedScriptsExitTwoBeforeTheProgramStarts) {
-  for (const char* bad : {"--keys=<Enter*9><Bogus>", "--adapter=tandy", "--video=braille"}) {
+  for (const char* bad : {"--keys=<Enter*9><Bogus>", "--adapter=tandy", "--video=braille",
+                          "--record=/nonexistent/run.gif", "--record=run.png"}) {
     const auto run = RunNebulor({"--video=headless", bad});
     EXPECT_EQ(run.exit_code, 2) << bad;
     EXPECT_EQ(run.out, "") << bad;

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
 #include "platform/host/options.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/unprivileged.h"
 
 using platform::Adapter;
 using platform::host::Options;
@@ -37,13 +41,17 @@ Options With(Field Options::*field, Value value) {
 }  // namespace
 
 TEST(Options, CommandLinesThatRun) {
+  const test_support::TempFolder folder;
+  const std::string gif = folder.Path("out.gif"), mp4 = folder.Path("out.mp4"), webm = folder.Path("out.webm"),
+                    mkv = folder.Path("out.mkv"), record_gif = "--record=" + gif;
+  std::ofstream(mkv) << "an earlier recording, replaced";
   Options all;
   all.video = Video::kHeadless;
   all.keys = "<Enter*9>";
   all.fps = 0;
   all.scale = 3;
   all.fullscreen = true;
-  all.record = "out.gif";
+  all.record = gif;
   const struct {
     std::vector<const char*> args;
     Options expected;
@@ -65,10 +73,13 @@ TEST(Options, CommandLinesThatRun) {
       {{"--full"}, With(&Options::fullscreen, true)},
       {{"--fp=0"}, With(&Options::fps, 0)},
       {{"--fps", "1000"}, With(&Options::fps, 1000)},
-      {{"--record", "out.gif"}, With(&Options::record, std::string("out.gif"))},
+      {{"--record", gif.c_str()}, With(&Options::record, gif)},
+      {{"--rec", mp4.c_str()}, With(&Options::record, mp4)},
+      {{"--record", webm.c_str()}, With(&Options::record, webm)},
+      {{"--record", mkv.c_str()}, With(&Options::record, mkv)},
       {{"--"}, {}},
       {{"--video=headless", "--"}, With(&Options::video, Video::kHeadless)},
-      {{"--video=headless", "--keys=<Enter*9>", "--fps=0", "--scale=3", "--fullscreen", "--record=out.gif"}, all},
+      {{"--video=headless", "--keys=<Enter*9>", "--fps=0", "--scale=3", "--fullscreen", record_gif.c_str()}, all},
   };
   for (const auto& c : cases) {
     const auto parsed = Parse(c.args);
@@ -76,6 +87,8 @@ TEST(Options, CommandLinesThatRun) {
     EXPECT_EQ(*parsed.options, c.expected) << Joined(c.args);
     EXPECT_EQ(parsed.video, c.expected.video) << Joined(c.args);
   }
+  // Checking a recording's path makes no file; the recording does.
+  EXPECT_FALSE(std::filesystem::exists(gif));
 }
 
 TEST(Options, EachAdapterByName) {
@@ -110,6 +123,10 @@ TEST(Options, UsageErrorsAreOneLineWithExitCodeTwo) {
       {{"--scale=0"}, "--scale takes a whole number from 1 to 16, not '0'"},
       {{"--scale", "17"}, "--scale takes a whole number from 1 to 16, not '17'"},
       {{"--record="}, "--record needs a file name"},
+      {{"--record=shot.png"}, "--record takes a file ending in .mp4, .webm, .mkv or .gif, not 'shot.png'"},
+      {{"--record", "gif"}, "--record takes a file ending in .mp4, .webm, .mkv or .gif, not 'gif'"},
+      {{"--record=.gif"}, "--record takes a file ending in .mp4, .webm, .mkv or .gif, not '.gif'"},
+      {{"--record=/nonexistent/x.gif"}, "--record: cannot write '/nonexistent/x.gif': No such file or directory"},
       {{"--keys=@/nonexistent/keys"}, "--keys: cannot read '/nonexistent/keys'"},
       {{"--bogus=1"}, "unknown option '--bogus' (see --help)"},
       {{"--adapters=ega"}, "unknown option '--adapters' (see --help)"},
@@ -136,10 +153,41 @@ TEST(Options, AFailedCommandLineStillTellsTheVideoReadBeforeIt) {
   EXPECT_EQ(Parse({"--bogus", "--video=headless"}).video, Video::kAuto);
 }
 
+// The recording file is checked before the run.
+TEST(Options, RecordingsThatCouldNotBeWrittenAreUsageErrors) {
+  const test_support::TempFolder folder;
+  ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+  const std::string locked = folder.Path("locked"), taken = folder.Path("taken.gif"), plain = folder.Path("plain");
+  ASSERT_EQ(mkdir(locked.c_str(), 0555), 0);
+  ASSERT_EQ(mkdir(taken.c_str(), 0755), 0);
+  std::ofstream(plain) << "a file, not a folder";
+  const std::string read_only = folder.Path("read-only.mp4");
+  std::ofstream(read_only) << "kept";
+  ASSERT_EQ(chmod(read_only.c_str(), 0444), 0);
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {locked + "/x.gif", "Permission denied"},
+      {read_only, "Permission denied"},
+      {taken, "Is a directory"},
+      {plain + "/x.mkv", "Not a directory"},
+      {folder.Path("missing/x.webm"), "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    const std::string message = test_support::RunUnprivileged([&] {
+      const auto parsed = Parse({"--record", c.path.c_str()});
+      return parsed.options ? std::string("accepted") : std::to_string(parsed.exit_code) + " " + parsed.message;
+    });
+    EXPECT_EQ(message, "2 nebulor: --record: cannot write '" + c.path + "': " + c.reason);
+  }
+  std::ifstream kept(read_only);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
+}
+
 TEST(Options, KeysFromAFile) {
-  const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "nebulor-options-keys";
-  std::filesystem::create_directories(folder);
-  const std::string path = (folder / "keys.txt").string();
+  const test_support::TempFolder folder;
+  const std::string path = folder.Path("keys.txt");
   std::ofstream(path) << "12<Enter>\n";
   const std::string at_path = "@" + path, joined = "--keys=@" + path;
   for (const std::vector<const char*>& args :
@@ -148,7 +196,6 @@ TEST(Options, KeysFromAFile) {
     ASSERT_TRUE(parsed.options) << parsed.message;
     EXPECT_EQ(parsed.options->keys, "12<Enter>\n");
   }
-  std::filesystem::remove_all(folder);
 }
 
 TEST(Options, HelpAndVersionPrintAndEndWithZero) {

@@ -77,7 +77,7 @@ done
 echo "ok: the manual page names every option of --help"
 
 # Completion as bash does it: COMP_WORDS split at "=" as readline splits them.
-touch run.gif notes.txt
+touch run.gif run.mkv notes.txt
 cat >complete.sh <<'SCRIPT'
 source /usr/share/bash-completion/bash_completion
 source "$1"
@@ -104,7 +104,7 @@ nebulor --ve|nebulor --ve|--version
 nebulor --adapter=h|nebulor --adapter = h|hercules
 nebulor --adapter e|nebulor --adapter e|ega ega64 ega-mono
 nebulor --video=|nebulor --video = |auto window terminal headless
-nebulor --record=|nebulor --record = |run.gif
+nebulor --record=|nebulor --record = |run.gif run.mkv
 nebulor --keys=@no|nebulor --keys = @no|@notes.txt
 nebulor --keys=<E|nebulor --keys = <E|
 CASES
