@@ -171,6 +171,26 @@ void AppendParagraph(std::string& out, std::string_view text) {
   AppendWrapped(out, "", 0, text);
 }
 
+// A word of the command line in quotes, control characters written as C
+// escapes, so that a usage error stays one line whatever was typed.
+std::string Quoted(std::string_view word) {
+  std::string out = "'";
+  for (const char c : word) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      constexpr char kHex[] = "0123456789abcdef";
+      out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
 ParseOutcome Fail(const std::string& message) { return {std::nullopt, "nebulor: " + message, 2}; }
 
 std::optional<int> ParseCount(std::string_view text, int low, int high) {
@@ -196,8 +216,8 @@ std::string UnknownOption(std::string_view word) {
     if (std::string_view(spec.name).starts_with(name))
       matches += std::string(matches.empty() ? "" : ", ") + "--" + spec.name;
   if (matches.find(',') != std::string::npos)
-    return "option '--" + std::string(name) + "' is ambiguous: " + matches + " (see --help)";
-  return "unknown option '--" + std::string(name) + "' (see --help)";
+    return "option " + Quoted("--" + std::string(name)) + " is ambiguous: " + matches + " (see --help)";
+  return "unknown option " + Quoted("--" + std::string(name)) + " (see --help)";
 }
 
 // Why path could not be made or replaced as a file, or empty. Asked before
@@ -219,15 +239,14 @@ std::string Apply(int index, std::string_view value, Options& options) {
   switch (index) {
     case kVideoOption: {
       const auto video = Lookup(kVideos, value);
-      if (!video) return "--video takes auto, window, terminal or headless, not '" + std::string(value) + "'";
+      if (!video) return "--video takes auto, window, terminal or headless, not " + Quoted(value);
       options.video = *video;
       return "";
     }
     case kAdapterOption: {
       const auto adapter = Lookup(kAdapters, value);
       if (!adapter)
-        return "--adapter takes vga, ega, ega64, mcga, cga, ega-mono, hercules, pc3270 or none, not '" +
-               std::string(value) + "'";
+        return "--adapter takes vga, ega, ega64, mcga, cga, ega-mono, hercules, pc3270 or none, not " + Quoted(value);
       options.adapter = *adapter;
       return "";
     }
@@ -238,7 +257,7 @@ std::string Apply(int index, std::string_view value, Options& options) {
       }
       const std::string path(value.substr(1));
       std::ifstream file(path, std::ios::binary);
-      if (!file) return "--keys: cannot read '" + path + "'";
+      if (!file) return "--keys: cannot read " + Quoted(path);
       std::ostringstream text;
       text << file.rdbuf();
       options.keys = text.str();
@@ -246,14 +265,14 @@ std::string Apply(int index, std::string_view value, Options& options) {
     }
     case kScaleOption: {
       const auto scale = ParseCount(value, 1, 16);
-      if (!scale) return "--scale takes a whole number from 1 to 16, not '" + std::string(value) + "'";
+      if (!scale) return "--scale takes a whole number from 1 to 16, not " + Quoted(value);
       options.scale = *scale;
       return "";
     }
     case kFullscreenOption: options.fullscreen = true; return "";
     case kFpsOption: {
       const auto fps = ParseCount(value, 0, 1000);
-      if (!fps) return "--fps takes a whole number from 0 to 1000, not '" + std::string(value) + "'";
+      if (!fps) return "--fps takes a whole number from 0 to 1000, not " + Quoted(value);
       options.fps = *fps;
       return "";
     }
@@ -261,9 +280,9 @@ std::string Apply(int index, std::string_view value, Options& options) {
       if (value.empty()) return "--record needs a file name";
       const std::string path(value);
       if (!RecordingFormatOf(path))
-        return "--record takes a file ending in .mp4, .webm, .mkv or .gif, not '" + path + "'";
+        return "--record takes a file ending in .mp4, .webm, .mkv or .gif, not " + Quoted(path);
       const std::string reason = UnwritableReason(path);
-      if (!reason.empty()) return "--record: cannot write '" + path + "': " + reason;
+      if (!reason.empty()) return "--record: cannot write " + Quoted(path) + ": " + reason;
       options.record = path;
       return "";
     }
@@ -367,7 +386,8 @@ ParseOutcome ParseOptions(int argc, const char* const* argv) {
     if (value == '?') {
       if (optopt == 0) return fail(UnknownOption(word_pointers[optind - 1]));
       const int known = OptionOfValue(optopt);
-      if (known < 0) return fail("unknown option '-" + std::string(1, static_cast<char>(optopt)) + "' (see --help)");
+      if (known < 0)
+        return fail("unknown option " + Quoted(std::string("-") + static_cast<char>(optopt)) + " (see --help)");
       return fail("--" + std::string(kOptionSpecs[known].name) + " takes no value");
     }
     if (index == kHelpOption) return {std::nullopt, UsageText(), 0, options.video};
@@ -375,7 +395,7 @@ ParseOutcome ParseOptions(int argc, const char* const* argv) {
     const std::string error = Apply(index, optarg != nullptr ? optarg : "", options);
     if (!error.empty()) return fail(error);
   }
-  if (optind < argc) return fail("unexpected argument '" + std::string(word_pointers[optind]) + "' (see --help)");
+  if (optind < argc) return fail("unexpected argument " + Quoted(word_pointers[optind]) + " (see --help)");
   return {options, "", 0, options.video};
 }
 

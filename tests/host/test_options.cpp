@@ -138,6 +138,11 @@ TEST(Options, UsageErrorsAreOneLineWithExitCodeTwo) {
       {{"stray"}, "unexpected argument 'stray' (see --help)"},
       {{"--video=headless", "stray"}, "unexpected argument 'stray' (see --help)"},
       {{"--", "--help"}, "unexpected argument '--help' (see --help)"},
+      // Control characters are shown escaped: the error stays one line.
+      {{"--adapter=e\nga"}, "--adapter takes " + adapters + ", not 'e\\nga'"},
+      {{"a\tb"}, "unexpected argument 'a\\tb' (see --help)"},
+      {{"--\x1b[2J"}, "unknown option '--\\x1b[2J' (see --help)"},
+      {{"-\x7f"}, "unknown option '-\\x7f' (see --help)"},
   };
   for (const auto& c : cases) {
     const auto parsed = Parse(c.args);
