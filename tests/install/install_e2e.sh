@@ -90,7 +90,8 @@ complete_line() {
   COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
   COMPREPLY=()
   _nebulor nebulor "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
-  echo "${COMPREPLY[*]}"
+  # Sorted, as readline shows them.
+  printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort | paste -sd ' '
 }
 while IFS='|' read -r line words expected; do
   got=$(complete_line "$line" "$words")
@@ -99,11 +100,11 @@ done
 SCRIPT
 cat >cases <<'CASES'
 nebulor --ad|nebulor --ad|--adapter=
-nebulor --f|nebulor --f|--fullscreen --fps=
+nebulor --f|nebulor --f|--fps= --fullscreen
 nebulor --ve|nebulor --ve|--version
 nebulor --adapter=h|nebulor --adapter = h|hercules
-nebulor --adapter e|nebulor --adapter e|ega ega64 ega-mono
-nebulor --video=|nebulor --video = |auto window terminal headless
+nebulor --adapter e|nebulor --adapter e|ega ega-mono ega64
+nebulor --video=|nebulor --video = |auto headless terminal window
 nebulor --record=|nebulor --record = |run.gif run.mkv
 nebulor --keys=@no|nebulor --keys = @no|@notes.txt
 nebulor --keys=<E|nebulor --keys = <E|
