@@ -114,7 +114,7 @@ constexpr KeyHelp kWindowKeys[] = {
 };
 
 constexpr KeyHelp kTerminalKeys[] = {
-    {"Ctrl+\\", "user break: ends the run; so do SIGINT, SIGTERM and SIGHUP (Ctrl+C is a key for the program)"},
+    {"Ctrl+\\", "user break: ends the run (Ctrl+C is a key for the program)"},
 };
 
 struct HostHelp {
@@ -346,8 +346,10 @@ std::string UsageText() {
                   "nebulor-YYYYMMDD-HHMMSS.mp4 in the current folder; <shot>, <text> and --record write the file "
                   "they name.");
   AppendParagraph(out,
-                  "Exit status: 0 when the program ends, however it ends (Esc, a refused adapter, a user break); 2 "
-                  "for a bad option or key script, or when the chosen screen cannot be opened.");
+                  "Exit status: 0 when the program ends, however it ends (Esc, a refused adapter, a user break, a "
+                  "signal that would end the process, such as SIGTERM or SIGHUP); 2 for a bad option or key script, "
+                  "or when the chosen screen cannot be opened. A crash restores the terminal, says so in one line "
+                  "and ends with its signal.");
   return out;
 }
 
