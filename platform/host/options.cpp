@@ -109,7 +109,9 @@ constexpr KeyHelp kWindowKeys[] = {
     {"Ctrl+F5, PrintScreen", "screenshot"},
     {"Ctrl+F7", "start or stop recording a video"},
     {"Alt+Pause", "pause or resume the emulated PC"},
-    {"Ctrl+F11, Ctrl+F12", "halve or double the frame rate"},
+    {"Ctrl+F11, Ctrl+F12",
+     "one step slower or faster on 1, 2, 5, 10, 15, 20, 25, 30, 50, 60, 75, 100, 120, "
+     "144, 240 fps, then unpaced"},
     {"Ctrl+Break", "user break: ends the run; so does closing the window"},
 };
 
@@ -289,7 +291,7 @@ std::string Apply(int index, std::string_view value, Options& options) {
     case kRecordFormatOption: {
       const auto format = RecordingFormatOf("x." + std::string(value));
       if (!format || value.find('.') != std::string_view::npos)
-        return "--record-format takes gif, mp4, webm or mkv, not '" + std::string(value) + "'";
+        return "--record-format takes gif, mp4, webm or mkv, not " + Quoted(value);
       options.record_format = *format;
       return "";
     }
@@ -341,10 +343,12 @@ std::string UsageText() {
   }
   AppendWrapped(out, "  Headless:", 0, "");
   AppendWrapped(out, "", 4, "the run ends with a user break once the key script is done.");
-  AppendParagraph(out,
-                  "Pictures: a screenshot is saved as nebulor-YYYYMMDD-HHMMSS.png and a recording as "
-                  "nebulor-YYYYMMDD-HHMMSS.mp4 in the current folder; <shot>, <text> and --record write the file "
-                  "they name.");
+  AppendParagraph(
+      out,
+      "Pictures: a screenshot (Ctrl+F5) is saved as nebulor-YYYYMMDD-HHMMSS.png and a recording (Ctrl+F7) as "
+      "nebulor-YYYYMMDD-HHMMSS.mp4, or as --record-format says, in the folder --pictures names, by "
+      "default Nebulor in the desktop's pictures folder (XDG_PICTURES_DIR, else ~/Pictures); a name "
+      "taken gets -2, -3 and so on. <shot>, <text> and --record write the file they name.");
   AppendParagraph(out,
                   "Exit status: 0 when the program ends, however it ends (Esc, a refused adapter, a user break, a "
                   "signal that would end the process, such as SIGTERM or SIGHUP); 2 for a bad option or key script, "

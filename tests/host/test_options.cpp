@@ -74,9 +74,13 @@ TEST(Options, CommandLinesThatRun) {
       {{"--fp=0"}, With(&Options::fps, 0)},
       {{"--fps", "1000"}, With(&Options::fps, 1000)},
       {{"--record", gif.c_str()}, With(&Options::record, gif)},
-      {{"--rec", mp4.c_str()}, With(&Options::record, mp4)},
+      {{"--record", mp4.c_str()}, With(&Options::record, mp4)},
       {{"--record", webm.c_str()}, With(&Options::record, webm)},
       {{"--record", mkv.c_str()}, With(&Options::record, mkv)},
+      {{"--record-format=webm"}, With(&Options::record_format, platform::host::RecordingFormat::kWebm)},
+      {{"--record-f", "gif"}, With(&Options::record_format, platform::host::RecordingFormat::kGif)},
+      {{"--pi=shots"}, With(&Options::pictures, std::string("shots"))},
+      {{"--pictures", "My Pictures"}, With(&Options::pictures, std::string("My Pictures"))},
       {{"--"}, {}},
       {{"--video=headless", "--"}, With(&Options::video, Video::kHeadless)},
       {{"--video=headless", "--keys=<Enter*9>", "--fps=0", "--scale=3", "--fullscreen", record_gif.c_str()}, all},
@@ -127,6 +131,11 @@ TEST(Options, UsageErrorsAreOneLineWithExitCodeTwo) {
       {{"--record", "gif"}, "--record takes a file ending in .mp4, .webm, .mkv or .gif, not 'gif'"},
       {{"--record=.gif"}, "--record takes a file ending in .mp4, .webm, .mkv or .gif, not '.gif'"},
       {{"--record=/nonexistent/x.gif"}, "--record: cannot write '/nonexistent/x.gif': No such file or directory"},
+      {{"--rec=x.gif"}, "option '--rec' is ambiguous: --record, --record-format (see --help)"},
+      {{"--record-format=png"}, "--record-format takes gif, mp4, webm or mkv, not 'png'"},
+      {{"--record-format", ".mp4"}, "--record-format takes gif, mp4, webm or mkv, not '.mp4'"},
+      {{"--record-format=MP4"}, "--record-format takes gif, mp4, webm or mkv, not 'MP4'"},
+      {{"--pictures="}, "--pictures needs a folder"},
       {{"--keys=@/nonexistent/keys"}, "--keys: cannot read '/nonexistent/keys'"},
       {{"--bogus=1"}, "unknown option '--bogus' (see --help)"},
       {{"--adapters=ega"}, "unknown option '--adapters' (see --help)"},
@@ -239,6 +248,6 @@ TEST(Options, HelpFitsEightyColumnsAndCoversEndingsStatusAndPictures) {
   }
   for (const char* topic : {"--video=WHERE", "[auto]", "[vga]", "[60]", "[2]", "<wait N>", "Alt+Enter", "Ctrl+F7",
                             "Ctrl+Break", "closing the window", "Ctrl+\\", "Esc in the animation", "Headless",
-                            "Exit status", "nebulor-YYYYMMDD-HHMMSS.png", "current folder"})
+                            "Exit status", "nebulor-YYYYMMDD-HHMMSS.png", "pictures folder", "--pictures"})
     EXPECT_NE(help.find(topic), std::string::npos) << topic;
 }

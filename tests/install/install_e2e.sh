@@ -69,15 +69,17 @@ appstreamcli validate --no-net "$share/metainfo/org.nebulor.Nebulor.metainfo.xml
 echo "ok: the desktop entry, its icons and the metainfo are valid"
 
 # Every option of --help, "=" kept for those that take a value.
-options=$("$nebulor" --help | grep -oE '^ +(-h, )?--[a-z]+=?' | grep -oE -- '--[a-z]+=?')
+options=$("$nebulor" --help | grep -oE '^ +(-h, )?--[a-z-]+=?' | grep -oE -- '--[a-z-]+=?' | sort -u)
 [ "$(echo "$options" | wc -l)" -ge 9 ] || fail "--help lists only: $options"
 for option in $options; do
   grep -qe "${option%=}" man.txt || fail "the manual page lacks ${option%=}"
 done
 echo "ok: the manual page names every option of --help"
 
-# Completion as bash does it: COMP_WORDS split at "=" as readline splits them.
+# Completion as bash does it: COMP_WORDS split at "=" as readline splits them;
+# a file name is offered with the folders it may be in.
 touch run.gif run.mkv notes.txt
+mkdir shots
 cat >complete.sh <<'SCRIPT'
 source /usr/share/bash-completion/bash_completion
 source "$1"
@@ -105,12 +107,16 @@ nebulor --ve|nebulor --ve|--version
 nebulor --adapter=h|nebulor --adapter = h|hercules
 nebulor --adapter e|nebulor --adapter e|ega ega-mono ega64
 nebulor --video=|nebulor --video = |auto headless terminal window
-nebulor --record=|nebulor --record = |run.gif run.mkv
+nebulor --record=|nebulor --record = |run.gif run.mkv shots
 nebulor --keys=@no|nebulor --keys = @no|@notes.txt
+nebulor --record-format=w|nebulor --record-format = w|webm
+nebulor --pictures=|nebulor --pictures = |shots
 nebulor --keys=<E|nebulor --keys = <E|
 CASES
+# An option's whole name offers it and the longer ones it begins.
 for option in $options; do
-  echo "nebulor ${option%=}|nebulor ${option%=}|$option"
+  offered=$(for other in $options; do [[ $other == "${option%=}"* ]] && echo "$other"; done | LC_ALL=C sort | paste -sd ' ')
+  echo "nebulor ${option%=}|nebulor ${option%=}|$offered"
 done >>cases
 bash complete.sh "$share/bash-completion/completions/nebulor" <cases >complete.out 2>&1 || fail "$(cat complete.out)"
 echo "ok: bash completes every option of --help and the values"
