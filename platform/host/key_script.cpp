@@ -22,9 +22,9 @@ constexpr int kMaxWait = 100000000;
 // Names in angle brackets are read in any case, as in other key notations:
 // <enter>, <ESC> and <c-a> are <Enter>, <Esc> and <C-a>.
 bool SameName(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    return UpCase(static_cast<std::uint8_t>(x)) == UpCase(static_cast<std::uint8_t>(y));
-  });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return UpCase(static_cast<std::uint8_t>(x)) == UpCase(static_cast<std::uint8_t>(y));
+         });
 }
 
 std::optional<BiosKey> NamedKey(std::string_view name) {

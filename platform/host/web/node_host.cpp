@@ -16,4 +16,7 @@ std::unique_ptr<Backend> MakeTerminalBackend(const Options&, std::string& error)
   return nullptr;
 }
 
+// Under node standard error is all there is to report on.
+void ShowMessageBox(const std::string&) {}
+
 }  // namespace platform::host
