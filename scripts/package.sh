@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package nebulor_<version>_amd64.deb into the source
 # folder with CPack: an optimised, hardened build installed under /usr,
 # stripped, its dependencies found by dpkg-shlibdeps. Prints the file's name.

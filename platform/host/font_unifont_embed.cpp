@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Build tool: writes the C++ source of the text screen's glyphs from a
 // Unifont .hex file. Usage: font_unifont_embed UNIFONT.hex OUT.cpp
 #include <fstream>

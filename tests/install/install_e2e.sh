@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build with cmake --install into a temporary prefix and checks
 # what a user gets: the binary run from elsewhere, the manual page, desktop
 # entry, icons, metainfo and bash completion, all agreeing on the version and

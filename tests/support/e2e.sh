@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the end-to-end shell tests: a temporary folder "$work", removed
 # at exit with every process listed in "children"; fail, which shows what
 # nebulor wrote to "$work/err"; and a virtual X display of the test's own.
