@@ -119,4 +119,49 @@ TEST(TerminalPicture, BrailleCellsShowEveryLitDot) {
     }
 }
 
+// A star field on whatever background the terminal has: every braille row
+// starts on black and nothing in it resets the background; a sixel picture
+// asks for none of the terminal's background to show through.
+TEST(TerminalPicture, FramesAreOnTheMonitorsBlackInEveryColourMode) {
+  std::vector<std::uint8_t> pixels(320 * 200, 0);
+  pixels[50 * 320 + 100] = 14;
+  pixels[150 * 320 + 200] = 11;
+  const platform::ShownScreen frame{true, nullptr, 320, 200, 16, pixels};
+  const struct {
+    std::vector<std::string> environment;
+    std::string black;
+  } cases[] = {
+      {{"TERM=xterm-256color", "COLORTERM=truecolor"}, "\033[48;2;0;0;0m"},
+      {{"TERM=screen"}, "\033[48;5;16m"},
+      {{"TERM=linux"}, "\033[40m"},
+      {{"TERM=mlterm"}, "\033[48;5;16m"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> entries = c.environment;
+    std::vector<char*> environment;
+    for (std::string& entry : entries) environment.push_back(entry.data());
+    environment.push_back(nullptr);
+    platform::host::TerminalPicture picture(environment.data());
+    const std::string printed = picture.Print(frame, 40, 15, 10, 20);
+    SCOPED_TRACE(c.environment[0]);
+    EXPECT_EQ(picture.BlackBackground(), c.black);
+    if (!picture.Symbols()) {
+      EXPECT_TRUE(printed.starts_with("\033P0;0;")) << printed.substr(0, 12);
+      continue;
+    }
+    std::size_t rows = 0;
+    for (std::size_t begin = 0; begin < printed.size(); ++rows) {
+      std::size_t end = printed.find('\n', begin);
+      if (end == std::string::npos) end = printed.size();
+      const std::string row = printed.substr(begin, end - begin);
+      EXPECT_TRUE(row.starts_with(c.black)) << "row " << rows;
+      for (const char* reset : {"\033[m", "\033[0m", "\033[49m", ";49m", "[49;"})
+        EXPECT_EQ(row.find(reset), std::string::npos) << "row " << rows << " has " << reset + 1;
+      EXPECT_EQ(row.find("48;", c.black.size()), std::string::npos) << "row " << rows << " sets a background";
+      begin = end + 1;
+    }
+    EXPECT_EQ(rows, 15u);
+  }
+}
+
 }  // namespace

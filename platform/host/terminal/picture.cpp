@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "platform/host/terminal/shrink.h"
 
@@ -30,6 +31,7 @@ struct TerminalPicture::Chafa {
   ChafaCanvasMode canvas_mode = CHAFA_CANVAS_MODE_TRUECOLOR;
   ChafaPixelMode pixel_mode = CHAFA_PIXEL_MODE_SYMBOLS;
   ChafaCanvas* canvas = nullptr;
+  std::string black;
   int columns = 0;
   int rows = 0;
   int cell_width = 0;
@@ -115,11 +117,22 @@ TerminalPicture::TerminalPicture(char** environment) : chafa_(std::make_unique<C
     chafa_->canvas_mode = CHAFA_CANVAS_MODE_INDEXED_16;
   else
     chafa_->canvas_mode = CHAFA_CANVAS_MODE_FGBG;
+  // Pen 16 is the 256-colour cube's black; pen 0 may be a theme's dark grey.
+  char black[CHAFA_TERM_SEQ_LENGTH_MAX + 1] = {};
+  switch (chafa_->canvas_mode) {
+    case CHAFA_CANVAS_MODE_TRUECOLOR: *chafa_term_info_emit_set_color_bg_direct(info, black, 0, 0, 0) = '\0'; break;
+    case CHAFA_CANVAS_MODE_INDEXED_256: *chafa_term_info_emit_set_color_bg_256(info, black, 16) = '\0'; break;
+    case CHAFA_CANVAS_MODE_INDEXED_16: *chafa_term_info_emit_set_color_bg_16(info, black, 0) = '\0'; break;
+    default: break;
+  }
+  chafa_->black = black;
 }
 
 TerminalPicture::~TerminalPicture() = default;
 
 bool TerminalPicture::Symbols() const { return chafa_->pixel_mode == CHAFA_PIXEL_MODE_SYMBOLS; }
+
+const std::string& TerminalPicture::BlackBackground() const { return chafa_->black; }
 
 std::string TerminalPicture::Print(const ShownScreen& frame, int columns, int rows, int cell_width, int cell_height) {
   if (!chafa_->MakeCanvas(columns, rows, cell_width, cell_height)) return {};
@@ -127,6 +140,21 @@ std::string TerminalPicture::Print(const ShownScreen& frame, int columns, int ro
   GString* printed = chafa_canvas_print(chafa_->canvas, chafa_->term_info);
   std::string picture(printed->str, printed->len);
   g_string_free(printed, TRUE);
+  if (chafa_->pixel_mode == CHAFA_PIXEL_MODE_SIXELS) {
+    // chafa asks for a transparent background (P2 = 1), through which a
+    // light terminal shows; P2 = 0 paints the picture's area first.
+    constexpr std::string_view kTransparent = "\033P0;1;";
+    if (picture.starts_with(kTransparent)) picture[4] = '0';
+  } else if (chafa_->pixel_mode == CHAFA_PIXEL_MODE_SYMBOLS) {
+    // Braille sets only the dots' colour (one a cell serves a star field
+    // best); each row begins on black, which nothing in it changes.
+    std::string rows = chafa_->black;
+    for (const char c : picture) {
+      rows += c;
+      if (c == '\n') rows += chafa_->black;
+    }
+    picture = std::move(rows);
+  }
   return picture;
 }
 

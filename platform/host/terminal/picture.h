@@ -1,6 +1,7 @@
 // Graphics frames as pictures in the terminal, drawn by chafa: braille
 // characters in the terminal's colours, or sixel or kitty pictures where the
-// terminal shows them. Nothing of chafa shows here.
+// terminal shows them; either way on the monitor's black, whatever the
+// terminal's own background. Nothing of chafa shows here.
 #pragma once
 
 #include <memory>
@@ -21,10 +22,14 @@ class TerminalPicture {
 
   // Characters (braille) rather than pixels (sixel or kitty pictures).
   bool Symbols() const;
+  // Sets the background to the monitor's black, as near as the terminal's
+  // colours come; empty for a terminal without colours.
+  const std::string& BlackBackground() const;
   // A graphics frame printed over columns x rows cells of cell_width x
   // cell_height pixels: in characters, one line a row with the rows
-  // separated by '\n'; in pixels, one picture from the cursor on. Empty
-  // when chafa cannot make the picture.
+  // separated by '\n', each starting on a black background; in pixels, one
+  // opaque picture from the cursor on. Empty when chafa cannot make the
+  // picture.
   std::string Print(const ShownScreen& frame, int columns, int rows, int cell_width, int cell_height);
 
  private:

@@ -94,9 +94,9 @@ class TerminalBackend final : public Backend {
   std::string TextFrame();
   std::string GraphicsFrame();
   std::string SizeProblemFrame();
-  // Clears the screen when what is drawn changes kind or the screen must be
-  // drawn anew.
-  std::string Begin(Drawn drawn);
+  // Clears the screen, to background, when what is drawn changes kind or
+  // the screen must be drawn anew.
+  std::string Begin(Drawn drawn, const std::string& background = {});
   void FollowResize();
 
   SCREEN* screen_ = nullptr;
@@ -202,12 +202,15 @@ std::string TerminalBackend::Frame() {
   return graphics_ ? GraphicsFrame() : TextFrame();
 }
 
-std::string TerminalBackend::Begin(Drawn drawn) {
+std::string TerminalBackend::Begin(Drawn drawn, const std::string& background) {
   if (drawn == drawn_ && !repaint_) return {};
   drawn_ = drawn;
   repaint_ = false;
   shown_rows_.clear();
-  return controls_.PlainAttributes() + controls_.Clear() + controls_.ShowCursor(false);
+  // A terminal that clears in the background colour (most do) shows the
+  // margins around a picture black too.
+  return controls_.PlainAttributes() + background + controls_.Clear() + controls_.PlainAttributes() +
+         controls_.ShowCursor(false);
 }
 
 std::string TerminalBackend::TextFrame() {
@@ -250,7 +253,7 @@ std::string TerminalBackend::GraphicsFrame() {
   // A pixel picture on the bottom row would scroll the screen.
   const auto rect = FitPicture(size_.columns, symbols ? size_.rows : size_.rows - 1, size_.cell_aspect);
   if (!rect) return SizeProblemFrame();
-  std::string out = Begin(Drawn::kGraphics);
+  std::string out = Begin(Drawn::kGraphics, picture_->BlackBackground());
   const ShownScreen frame{true, nullptr, width_, height_, colours_, pixels_};
   const std::string picture = picture_->Print(frame, rect->columns, rect->rows, size_.cell_width, size_.cell_height);
   if (picture.empty()) return out;

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The animation in xterm on a virtual X display, with xterm's own white
+# background: a screenshot of the display must show the views on black with
+# their white frames. Usage: xterm_e2e.sh path/to/nebulor
+set -u
+nebulor=$1
+for tool in Xvfb xterm xwd python3; do
+  command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+children=()
+cleanup() {
+  for p in "${children[@]}"; do kill "$p" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+children+=($!)
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+# No X resources: xterm as it starts, black on white.
+cat >"$work/run.sh" <<SH
+echo "\$WINDOWID" >"$work/window"
+bash -c 'echo \$\$ >"$work/pid"; exec "$nebulor" --video=terminal --keys="<Enter*9>" 2>"$work/err"'
+echo \$? >"$work/rc"
+SH
+xterm -xrm '' -geometry 100x30+0+0 -e env LANG=C.UTF-8 bash --norc --noprofile "$work/run.sh" &
+children+=($!)
+
+# Counts the black pixels of a screenshot of xterm's window, and the white
+# ones beside black (the views' frames).
+screenshot() {
+  xwd -id "$(cat "$work/window")" -silent >"$work/shot.xwd" 2>/dev/null || return 1
+  python3 - "$work/shot.xwd" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+fields = struct.unpack(">25I", data[:100])
+header_size, width, height, byte_order, bits_per_pixel, bytes_per_line, ncolors = (
+    fields[0], fields[4], fields[5], fields[7], fields[11], fields[12], fields[19])
+if bits_per_pixel != 32:
+    sys.exit(f"{bits_per_pixel} bits a pixel")
+pixels = data[header_size + 12 * ncolors:]
+order = "<" if byte_order == 0 else ">"
+black = white = framed = covered = 0
+for y in range(height):
+    row = struct.unpack_from(f"{order}{width}I", pixels, y * bytes_per_line)
+    rgb = [((p >> 16) & 255, (p >> 8) & 255, p & 255) for p in row]
+    for x, c in enumerate(rgb):
+        if c == (0, 0, 0):
+            black += 1
+        elif c == (255, 255, 255):
+            white += 1
+            if 0 < x < width - 1 and rgb[x - 1] == (0, 0, 0) or x + 1 < width and rgb[x + 1] == (0, 0, 0):
+                framed += 1
+print(f"black={black} white={white} framed={framed}")
+PY
+}
+
+for _ in $(seq 300); do
+  [ -s "$work/pid" ] && break
+  sleep 0.1
+done
+[ -s "$work/pid" ] || fail "the program did not start in xterm"
+[ -s "$work/window" ] || fail "xterm told no window"
+
+# The animation: most of the screen black, and white frame dots beside it.
+seen=
+deadline=$((SECONDS + 60))
+while [ "$SECONDS" -lt "$deadline" ]; do
+  counts=$(screenshot) || fail "no screenshot"
+  [[ $counts =~ black=([0-9]+)\ white=([0-9]+)\ framed=([0-9]+) ]] || fail "screenshot: $counts"
+  if [ "${BASH_REMATCH[1]}" -gt 100000 ] && [ "${BASH_REMATCH[3]}" -gt 1000 ]; then
+    seen=$counts
+    break
+  fi
+  sleep 0.2
+done
+[ -n "$seen" ] || fail "no views on black with white frames in xterm: $counts"
+echo "ok: the views are black with white frames in a white xterm ($seen)"
+
+kill -TERM "$(cat "$work/pid")"
+for _ in $(seq 100); do
+  [ -s "$work/rc" ] && break
+  sleep 0.1
+done
+[ "$(cat "$work/rc" 2>/dev/null)" == 0 ] || fail "exit code after SIGTERM: $(cat "$work/rc" 2>/dev/null) $(cat "$work/err")"
+echo "all xterm runs passed"
