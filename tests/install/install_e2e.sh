@@ -47,6 +47,10 @@ MANWIDTH=80 man --warnings -l "$share/man/man6/nebulor.6.gz" >man.txt 2>man.err
 rc=$?
 [ "$rc" -eq 0 ] && [ ! -s man.err ] || fail "man --warnings gave $rc: $(cat man.err)"
 grep -q "Nebulor $version" man.txt || fail "the manual page does not name version $version"
+# One release date too, whatever day the build ran.
+released=$(sed -n 's/.*<release version="[^"]*" date="\([0-9-]*\)".*/\1/p' "$share/metainfo/org.nebulor.Nebulor.metainfo.xml")
+[ -n "$released" ] && [ "$(tail -n 1 man.txt | awk '{print $3}')" = "$released" ] ||
+  fail "the manual page is dated '$(tail -n 1 man.txt)', the release '$released'"
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS "KEY SCRIPTS" "EMULATOR KEYS" "EXIT STATUS" FILES EXAMPLES; do
   grep -q "^$section\$" man.txt || fail "the manual page lacks $section"
 done
