@@ -23,10 +23,22 @@ echo "== fuzz targets"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 shopt -s nullglob
+# Each run's whole output is kept in build/fuzz/NAME.log and a crashing input
+# in build/fuzz/artifacts/; shown are the final figures, or on a failure the
+# report without the dictionary libFuzzer recommends.
+mkdir -p build/fuzz/artifacts
 for target in build/fuzz/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
-  echo "-- $(basename "$target")"
-  "$target" -max_total_time="${FUZZ_SECONDS:-20}" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 2>&1 | tail -n 12
+  name=$(basename "$target")
+  log=build/fuzz/$name.log
+  echo "-- $name"
+  if "$target" -max_total_time="${FUZZ_SECONDS:-20}" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
+    -artifact_prefix=build/fuzz/artifacts/ >"$log" 2>&1; then
+    grep -E '^(Done|stat::)' "$log"
+  else
+    sed '/Recommended dictionary/,/End of recommended dictionary/d' "$log" | tail -n 40
+    exit 1
+  fi
 done
 
 echo "== package"
