@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 
 #include "tests/e2e/run_nebulor.h"
 #include "tests/support/read_back.h"
@@ -12,8 +10,7 @@
 
 namespace {
 
-using Rgb = std::array<unsigned char, 3>;
-using Picture = std::vector<Rgb>;
+using Picture = std::vector<platform::Rgb>;
 
 // A shot as a 640x480 monitor shows it: row y shows the shot's row
 // y * height / 480, column x its column x * width / 640.
@@ -22,19 +19,6 @@ Picture OnMonitor(const test_support::IndexedPng& png) {
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) shown.push_back(png.palette.at(png.At(x * png.width / 640, y * png.height / 480)));
   return shown;
-}
-
-std::vector<Picture> DecodeFrames(const std::string& path) {
-  std::vector<Picture> frames;
-  std::FILE* pipe = popen(("ffmpeg -v error -i '" + path + "' -f rawvideo -pix_fmt rgb24 -").c_str(), "r");
-  if (pipe == nullptr) return frames;
-  std::vector<unsigned char> bytes(640 * 480 * 3);
-  while (std::fread(bytes.data(), 1, bytes.size(), pipe) == bytes.size()) {
-    Picture& frame = frames.emplace_back();
-    for (std::size_t i = 0; i < bytes.size(); i += 3) frame.push_back({bytes[i], bytes[i + 1], bytes[i + 2]});
-  }
-  pclose(pipe);
-  return frames;
 }
 
 TEST(Recordings, ALosslessVideoHoldsExactlyTheFramesThatShotsAfterTheSameStepsGive) {
@@ -52,7 +36,7 @@ TEST(Recordings, ALosslessVideoHoldsExactlyTheFramesThatShotsAfterTheSameStepsGi
     ASSERT_EQ(outcome.exit_code, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
 
-    const std::vector<Picture> frames = DecodeFrames(video);
+    const std::vector<Picture> frames = test_support::DecodeVideo(video, 640, 480);
     test_support::IndexedPng png;
     ASSERT_TRUE(test_support::ReadIndexedPng(folder.Path("dialog.png"), png));
     ASSERT_FALSE(frames.empty());

@@ -13,6 +13,7 @@
 
 #include "platform/graphics_device.h"
 #include "platform/host/recorder.h"
+#include "tests/support/read_back.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/unprivileged.h"
 
@@ -233,20 +234,6 @@ std::map<std::string, std::string> Probe(const std::string& path) {
   return values;
 }
 
-// The decoded frames of a video as RGB, width x height each.
-std::vector<std::vector<Rgb>> Decode(const std::string& path, int width, int height) {
-  std::vector<std::vector<Rgb>> frames;
-  std::FILE* pipe = popen(("ffmpeg -v error -i '" + path + "' -f rawvideo -pix_fmt rgb24 -").c_str(), "r");
-  if (pipe == nullptr) return frames;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width * height * 3));
-  while (std::fread(bytes.data(), 1, bytes.size(), pipe) == bytes.size()) {
-    std::vector<Rgb>& frame = frames.emplace_back();
-    for (std::size_t i = 0; i < bytes.size(); i += 3) frame.push_back({bytes[i], bytes[i + 1], bytes[i + 2]});
-  }
-  pclose(pipe);
-  return frames;
-}
-
 TEST(VideoRecording, EachFormatHoldsEveryFrameAtTheEmulatedRateWithTheReplayComment) {
   struct Case {
     const char* name;
@@ -305,14 +292,14 @@ TEST(VideoRecording, LosslessFramesDecodeToExactlyTheScaledPicturesAndALoneStarK
     for (const IndexedImage& frame : frames) ASSERT_TRUE(recorder->AddFrame(frame, WhenBehind::kWait));
     ASSERT_EQ(recorder->Close({"o", "k"}), "");
   }
-  const std::vector<std::vector<Rgb>> exact = Decode(folder.Path("exact.mkv"), 640, 480);
+  const std::vector<std::vector<Rgb>> exact = test_support::DecodeVideo(folder.Path("exact.mkv"), 640, 480);
   ASSERT_EQ(exact.size(), frames.size());
   for (std::size_t i = 0; i < frames.size(); ++i) EXPECT_TRUE(exact[i] == OnMonitor(frames[i])) << "frame " << i;
 
   // The yellow star of the EGA frame at (13, 200) is 640x480 row 275, which
   // the 1280x960 video doubles. It stays well within half the step between
   // two levels of the 16 colours (85).
-  const std::vector<std::vector<Rgb>> video = Decode(folder.Path("lone-star.mp4"), 1280, 960);
+  const std::vector<std::vector<Rgb>> video = test_support::DecodeVideo(folder.Path("lone-star.mp4"), 1280, 960);
   ASSERT_EQ(video.size(), frames.size());
   for (const int y : {550, 551})
     for (const int x : {26, 27}) {

@@ -54,4 +54,17 @@ bool ReadIndexedPng(const std::string& path, IndexedPng& png) {
   return indexed;
 }
 
+std::vector<std::vector<platform::Rgb>> DecodeVideo(const std::string& path, int width, int height) {
+  std::vector<std::vector<platform::Rgb>> frames;
+  std::FILE* pipe = popen(("ffmpeg -v error -i '" + path + "' -f rawvideo -pix_fmt rgb24 -").c_str(), "r");
+  if (pipe == nullptr) return frames;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width * height * 3));
+  while (std::fread(bytes.data(), 1, bytes.size(), pipe) == bytes.size()) {
+    std::vector<platform::Rgb>& frame = frames.emplace_back();
+    for (std::size_t i = 0; i < bytes.size(); i += 3) frame.push_back({bytes[i], bytes[i + 1], bytes[i + 2]});
+  }
+  pclose(pipe);
+  return frames;
+}
+
 }  // namespace test_support

@@ -1,12 +1,13 @@
-// Reading back what a run wrote: a whole file, and an 8-bit indexed PNG with
-// its pixel values, palette, pixel shape and text chunks.
+// Reading back what a run wrote: a whole file, an 8-bit indexed PNG with its
+// pixel values, palette, pixel shape and text chunks, and a video's frames.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "platform/graphics_device.h"
 
 namespace test_support {
 
@@ -17,7 +18,7 @@ struct IndexedPng {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> pixels;
-  std::vector<std::array<std::uint8_t, 3>> palette;
+  std::vector<platform::Rgb> palette;
   // pHYs: a pixel is per_unit_y : per_unit_x wide to high; unit -1 without it.
   std::uint32_t per_unit_x = 0, per_unit_y = 0;
   int unit = -1;
@@ -27,5 +28,9 @@ struct IndexedPng {
 
 // False when the file is missing, broken, or not 8-bit indexed.
 bool ReadIndexedPng(const std::string& path, IndexedPng& png);
+
+// The frames of a video or GIF as Debian's ffmpeg decodes them, width x
+// height RGB pixels each, row by row; empty when it cannot be decoded.
+std::vector<std::vector<platform::Rgb>> DecodeVideo(const std::string& path, int width, int height);
 
 }  // namespace test_support
