@@ -5,21 +5,13 @@
 #include <algorithm>
 
 #include "tests/e2e/run_nebulor.h"
+#include "tests/support/monitor.h"
 #include "tests/support/read_back.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
 using Picture = std::vector<platform::Rgb>;
-
-// A shot as a 640x480 monitor shows it: row y shows the shot's row
-// y * height / 480, column x its column x * width / 640.
-Picture OnMonitor(const test_support::IndexedPng& png) {
-  Picture shown;
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) shown.push_back(png.palette.at(png.At(x * png.width / 640, y * png.height / 480)));
-  return shown;
-}
 
 TEST(Recordings, ALosslessVideoHoldsExactlyTheFramesThatShotsAfterTheSameStepsGive) {
   for (const char* adapter : {"vga", "ega", "cga"}) {
@@ -40,13 +32,13 @@ TEST(Recordings, ALosslessVideoHoldsExactlyTheFramesThatShotsAfterTheSameStepsGi
     test_support::IndexedPng png;
     ASSERT_TRUE(test_support::ReadIndexedPng(folder.Path("dialog.png"), png));
     ASSERT_FALSE(frames.empty());
-    EXPECT_TRUE(frames[0] == OnMonitor(png)) << "the dialog";
+    EXPECT_TRUE(frames[0] == test_support::OnMonitor(png)) << "the dialog";
     // The animation's shots follow one another from its first frame, and
     // the frame shown when the script ran out ends the video.
     std::vector<Picture> shots;
     for (int i = 0; i < kShots; ++i) {
       ASSERT_TRUE(test_support::ReadIndexedPng(folder.Path(std::to_string(i) + ".png"), png));
-      shots.push_back(OnMonitor(png));
+      shots.push_back(test_support::OnMonitor(png));
     }
     const auto first = std::find(frames.begin(), frames.end(), shots[0]);
     ASSERT_NE(first, frames.end()) << "no frame is the first shot";

@@ -13,6 +13,7 @@
 
 #include "platform/graphics_device.h"
 #include "platform/host/recorder.h"
+#include "tests/support/monitor.h"
 #include "tests/support/read_back.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/unprivileged.h"
@@ -30,17 +31,6 @@ IndexedImage Frame(int width, int height, int colours, std::uint8_t fill) {
   for (int value = 0; value < colours; ++value)
     image.palette.push_back(ShownColour(colours, static_cast<std::uint8_t>(value)));
   return image;
-}
-
-// The colours of a frame as a 640x480 monitor shows it: row y shows the
-// frame's row y * height / 480, column x its column x * width / 640.
-std::vector<Rgb> OnMonitor(const IndexedImage& frame) {
-  std::vector<Rgb> shown;
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x)
-      shown.push_back(frame.palette[frame.pixels[static_cast<std::size_t>(y * frame.height / 480 * frame.width +
-                                                                          x * frame.width / 640)]]);
-  return shown;
 }
 
 struct GifCloser {
@@ -129,7 +119,8 @@ TEST(GifRecording, FramesOfEveryModeShowOnOne4To3ScreenWithTheMetadataBeforeTheF
   EXPECT_EQ(gif->SHeight, 480);
   ASSERT_EQ(gif->ImageCount, static_cast<int>(frames.size()));
   const std::vector<std::vector<Rgb>> shown = Composite(gif.get());
-  for (std::size_t i = 0; i < frames.size(); ++i) EXPECT_TRUE(shown[i] == OnMonitor(frames[i])) << "frame " << i;
+  for (std::size_t i = 0; i < frames.size(); ++i)
+    EXPECT_TRUE(shown[i] == test_support::OnMonitor(frames[i])) << "frame " << i;
   // The line a frame of 200 lines shows covers 2.4 rows: 240 to 242.
   EXPECT_EQ(shown[4][241 * 640 + 5], (Rgb{255, 255, 255}));
   EXPECT_EQ(shown[4][243 * 640 + 5], (Rgb{0, 0, 0}));
@@ -294,7 +285,8 @@ TEST(VideoRecording, LosslessFramesDecodeToExactlyTheScaledPicturesAndALoneStarK
   }
   const std::vector<std::vector<Rgb>> exact = test_support::DecodeVideo(folder.Path("exact.mkv"), 640, 480);
   ASSERT_EQ(exact.size(), frames.size());
-  for (std::size_t i = 0; i < frames.size(); ++i) EXPECT_TRUE(exact[i] == OnMonitor(frames[i])) << "frame " << i;
+  for (std::size_t i = 0; i < frames.size(); ++i)
+    EXPECT_TRUE(exact[i] == test_support::OnMonitor(frames[i])) << "frame " << i;
 
   // The yellow star of the EGA frame at (13, 200) is 640x480 row 275, which
   // the 1280x960 video doubles. It stays well within half the step between
