@@ -41,6 +41,7 @@ char g_reset[512];
 std::size_t g_reset_length = 0;
 termios g_saved_termios{};
 volatile std::sig_atomic_t g_termios_saved = 0;
+volatile std::sig_atomic_t g_error_fd = STDERR_FILENO;
 
 void WriteFd(int fd, const char* text, std::size_t length) {
   while (length > 0) {
@@ -76,9 +77,9 @@ void OnCrash(int signal_number) {
   for (const SignalEntry& entry : kTable)
     if (entry.number == signal_number) name = entry.name;
   constexpr char kPrefix[] = "nebulor: the program crashed (";
-  WriteFd(STDERR_FILENO, kPrefix, sizeof kPrefix - 1);
-  WriteFd(STDERR_FILENO, name, std::strlen(name));
-  WriteFd(STDERR_FILENO, ")\n", 2);
+  WriteFd(g_error_fd, kPrefix, sizeof kPrefix - 1);
+  WriteFd(g_error_fd, name, std::strlen(name));
+  WriteFd(g_error_fd, ")\n", 2);
   raise(signal_number);  // SA_RESETHAND: the default action now ends the process
 }
 
@@ -133,6 +134,7 @@ HostSignals::~HostSignals() {
     fd = -1;
   }
   g_termios_saved = 0;
+  g_error_fd = STDERR_FILENO;
   g_reset_length = 0;
   g_break_signal = 0;
   g_resized = 0;
@@ -148,6 +150,8 @@ void HostSignals::SetCrashReset(std::string_view reset) {
   g_reset_length = std::min(reset.size(), sizeof g_reset);
   std::copy_n(reset.data(), g_reset_length, g_reset);
 }
+
+void HostSignals::SetCrashErrorFd(int fd) { g_error_fd = fd; }
 
 void HostSignals::RestoreTerminalModes() const {
   if (g_termios_saved) tcsetattr(STDIN_FILENO, TCSADRAIN, &g_saved_termios);

@@ -26,6 +26,8 @@ class HostSignals {
   bool SaveTerminalModes();
   // What a crash writes to standard output before it restores the modes.
   void SetCrashReset(std::string_view reset);
+  // Where a crash says so: standard error unless a backend holds it.
+  void SetCrashErrorFd(int fd);
   // Restores the terminal's modes as SaveTerminalModes found them.
   void RestoreTerminalModes() const;
 

@@ -200,17 +200,21 @@ wait_for_exit narrowed && check_eq "exit code after narrowing" 0 "$(cat "$work/n
 check_restored narrowed
 
 # A bracketed paste types its text as keys; a character code page 437
-# lacks is left out with one line on stderr.
-start paste 100 30 "2>$work/paste.err"
+# lacks is left out with one line on stderr, held while the program's
+# screen is shown and written after it.
+start paste 100 30
 wait_for_text paste "Input the # of spokes"
 tm set-buffer -b pasted $'12\n7\xe2\x82\xac5\n'
 tm paste-buffer -p -d -b pasted -t paste
 wait_for_text paste "mass fraction of INTRUDER"
 check_eq "pasted spokes" "Input the # of spokes in the TARGET galaxy:   12" "$(row paste 12)"
 check_eq "pasted stars, the euro sign left out" "Input the # of stars/spoke in the TARGET galaxy:   75" "$(row paste 13)"
+screen paste | grep -q "nebulor:" && fail "a line on stderr shown amid the program's screen"
 keys paste 'C-\'
 wait_for_exit paste && check_eq "exit code after a paste" 0 "$(cat "$work/paste.rc")"
-check_eq "paste warning" "nebulor: left out of the paste: 1 character that code page 437 cannot show" "$(cat "$work/paste.err")"
+check_eq "paste warning after the final screen" \
+  "Input mass fraction of INTRUDER in units of the TARGET galaxy mass 1.00_|nebulor: left out of the paste: 1 character that code page 437 cannot show" \
+  "$(screen paste | grep -v '^$' | tail -n 2 | paste -sd '|')"
 check_restored paste
 
 # A refused adapter: the final text screen stays readable on the main screen.

@@ -24,6 +24,7 @@
 #include "platform/cp437.h"
 #include "platform/host/picture.h"
 #include "platform/host/signals.h"
+#include "platform/host/terminal/held_errors.h"
 #include "platform/host/terminal/keys.h"
 #include "platform/host/terminal/layout.h"
 #include "platform/host/terminal/output.h"
@@ -108,6 +109,7 @@ class TerminalBackend final : public Backend {
   std::unique_ptr<TerminalPicture> picture_;
   TtyWriter writer_;
   FrameOutput output_{writer_};
+  HeldErrors errors_;
 
   // The latest frame, kept until the terminal can take it.
   bool graphics_ = false;
@@ -159,6 +161,8 @@ bool TerminalBackend::Start(std::string& error) {
   signals_.SetCrashReset("\x18" + controls_.ResetAll());
   WriteAll(controls_.PasteOn());
   picture_ = std::make_unique<TerminalPicture>(environ);
+  errors_.Hold();
+  signals_.SetCrashErrorFd(errors_.ErrorFd());
   return true;
 }
 
@@ -290,6 +294,7 @@ void TerminalBackend::WaitInput(InputSink& sink, std::optional<HostTime> until) 
     }
     if (signals_.TakeResize()) FollowResize();
     Draw();
+    errors_.Drain();
     if (ReadTerminalKeys(sink, key_codes_, paste_)) return;
     int wait_ms = -1;
     if (until) {
@@ -301,8 +306,11 @@ void TerminalBackend::WaitInput(InputSink& sink, std::optional<HostTime> until) 
     // waiting for a terminal whose queue the system counts looks again soon.
     const bool behind = output_.Behind();
     if (!behind && output_.IsFrameWaiting() && (wait_ms < 0 || wait_ms > 10)) wait_ms = 10;
-    pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {signals_.WakeFd(), POLLIN, 0}, {writer_.Fd(), POLLOUT, 0}};
-    if (poll(fds, behind ? 3 : 2, wait_ms) < 0 && errno != EINTR) return;
+    pollfd fds[4] = {{STDIN_FILENO, POLLIN, 0},
+                     {signals_.WakeFd(), POLLIN, 0},
+                     {errors_.Fd(), POLLIN, 0},
+                     {writer_.Fd(), POLLOUT, 0}};
+    if (poll(fds, behind ? 4 : 3, wait_ms) < 0 && errno != EINTR) return;
     signals_.DrainWakes();
     // The terminal has gone: nothing more will be typed.
     if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) signals_.HangUp();
@@ -312,6 +320,9 @@ void TerminalBackend::WaitInput(InputSink& sink, std::optional<HostTime> until) 
 void TerminalBackend::Finish(const TextScreen& final_screen) {
   Restore();
   PrintFinalScreen(final_screen);
+  // What was said while the program ran follows its final screen.
+  errors_.Release();
+  signals_.SetCrashErrorFd(errors_.ErrorFd());
 }
 
 }  // namespace
