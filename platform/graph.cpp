@@ -145,6 +145,10 @@ void Circle(std::int16_t x, std::int16_t y, std::uint16_t radius) { OpenDevice()
 
 void PutPixel(std::int16_t x, std::int16_t y, std::uint16_t colour) { OpenDevice().PutPixel(x, y, colour); }
 
+void PutPixels(std::span<const std::int16_t> x, std::span<const std::int16_t> y, std::uint16_t colour) {
+  OpenDevice().PutPixels(x, y, colour);
+}
+
 // Setting a video mode clears the screen, so the text mode comes back blank.
 void CloseGraph() {
   platform::Machine& machine = platform::CurrentMachine();

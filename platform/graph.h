@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 // A device driver linked into the program, handed to RegisterBGIdriver.
 struct GraphDriver;
@@ -38,4 +39,7 @@ void ClearViewPort();
 void SetColor(std::uint16_t colour);
 void Circle(std::int16_t x, std::int16_t y, std::uint16_t radius);
 void PutPixel(std::int16_t x, std::int16_t y, std::uint16_t colour);
+// Puts the pixels (x[i], y[i]) in one colour, each clipped as PutPixel clips
+// it: a frame's stars in one call. Precondition: x and y have the same size.
+void PutPixels(std::span<const std::int16_t> x, std::span<const std::int16_t> y, std::uint16_t colour);
 void CloseGraph();

@@ -93,6 +93,28 @@ void GraphicsDevice::PutPixel(int x, int y, std::uint16_t colour) {
   pages_[active_][static_cast<std::size_t>(ay * mode_->width + ax)] = Stored(colour);
 }
 
+// A frame's stars, thousands of them: the bounds, made relative to the
+// viewport, stay in registers, and a point is one unsigned comparison per
+// axis and, when it holds them, one store.
+void GraphicsDevice::PutPixels(std::span<const std::int16_t> xs, std::span<const std::int16_t> ys,
+                               std::uint16_t colour) {
+  assert(xs.size() == ys.size());
+  if (!IsOpen()) return;
+  const Bounds reach = Reach();
+  const int left = static_cast<int>(reach.left) - view_.x1;
+  const int top = static_cast<int>(reach.top) - view_.y1;
+  const auto columns = static_cast<unsigned>(reach.right - reach.left);
+  const auto rows = static_cast<unsigned>(reach.bottom - reach.top);
+  const int width = mode_->width;
+  std::uint8_t* const corner = pages_[active_].data() + reach.top * width + reach.left;
+  const std::uint8_t value = Stored(colour);
+  for (std::size_t i = 0; i < xs.size(); ++i) {
+    const auto x = static_cast<unsigned>(xs[i] - left);
+    const auto y = static_cast<unsigned>(ys[i] - top);
+    if (x <= columns && y <= rows) corner[y * width + x] = value;
+  }
+}
+
 void GraphicsDevice::Rectangle(int x1, int y1, int x2, int y2) {
   Fill(x1, y1, x2, y1, colour_);
   Fill(x1, y2, x2, y2, colour_);

@@ -72,6 +72,9 @@ class GraphicsDevice {
   // clipping on, nothing is drawn outside the viewport, and never outside the
   // screen.
   void PutPixel(int x, int y, std::uint16_t colour);
+  // Each pixel (x[i], y[i]) as PutPixel would put it. Precondition: x and y
+  // have the same size.
+  void PutPixels(std::span<const std::int16_t> x, std::span<const std::int16_t> y, std::uint16_t colour);
   void Rectangle(int x1, int y1, int x2, int y2);
   // Outline with radius r across and r * xasp / yasp (integer) down.
   void Circle(int x, int y, int r);
