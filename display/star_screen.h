@@ -24,13 +24,14 @@ struct ViewCentre {
   double X, Y, Z;
 };
 
-// A coordinate left of and above every viewport. A star without a 16-bit
-// column or row gets it, so that clipping leaves the star out of that view.
+// A coordinate left of and above every viewport. A star whose column offset
+// has no 16-bit value gets it, and so does every coordinate that is NaN.
 inline constexpr std::int16_t kOffScreen = INT16_MIN;
 
 // Viewport coordinates of each star, indexed from 1 like StarSet: the column
 // serves both views; the top view's row follows y, the side view's row
-// follows twice the rounded z.
+// follows twice the rounded z. A coordinate past 16 bits is saturated, which
+// keeps it off every viewport.
 struct StarCoordinates {
   alignas(64) std::int16_t Column[MaxStars + 1];
   alignas(64) std::int16_t TopRow[MaxStars + 1];

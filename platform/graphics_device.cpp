@@ -82,15 +82,9 @@ void GraphicsDevice::ClearViewPort() { Fill(0, 0, view_.x2 - view_.x1, view_.y2 
 
 void GraphicsDevice::SetColour(std::uint16_t colour) { colour_ = Stored(colour); }
 
-// A pixel at a time is the hot path of every frame, so it skips the box
-// arithmetic of Fill.
 void GraphicsDevice::PutPixel(int x, int y, std::uint16_t colour) {
   if (!IsOpen()) return;
-  const Bounds reach = Reach();
-  const std::int64_t ax = std::int64_t{x} + view_.x1;
-  const std::int64_t ay = std::int64_t{y} + view_.y1;
-  if (ax < reach.left || ax > reach.right || ay < reach.top || ay > reach.bottom) return;
-  pages_[active_][static_cast<std::size_t>(ay * mode_->width + ax)] = Stored(colour);
+  Plot(x, y, Stored(colour));
 }
 
 // A frame's stars, thousands of them: the bounds, made relative to the
@@ -136,10 +130,10 @@ void GraphicsDevice::Circle(int x, int y, int r) {
   const std::int64_t rx2 = rx * rx;
   const std::int64_t ry2 = ry * ry;
   const auto plot4 = [&](std::int64_t px, std::int64_t py) {
-    Fill(x + px, y + py, x + px, y + py, colour_);
-    Fill(x - px, y + py, x - px, y + py, colour_);
-    Fill(x + px, y - py, x + px, y - py, colour_);
-    Fill(x - px, y - py, x - px, y - py, colour_);
+    Plot(x + px, y + py, colour_);
+    Plot(x - px, y + py, colour_);
+    Plot(x + px, y - py, colour_);
+    Plot(x - px, y - py, colour_);
   };
 
   std::int64_t px = 0;
@@ -179,6 +173,16 @@ void GraphicsDevice::Circle(int x, int y, int r) {
 std::uint8_t GraphicsDevice::Stored(std::uint16_t colour) const {
   if (mode_ != nullptr && mode_->colours == 2) return colour != 0 ? 1 : 0;
   return static_cast<std::uint8_t>(colour & 0x0F);
+}
+
+// A pixel at a time skips the box arithmetic of Fill: outlines are drawn
+// this way, point by point.
+void GraphicsDevice::Plot(std::int64_t x, std::int64_t y, std::uint8_t value) {
+  const Bounds reach = Reach();
+  const std::int64_t ax = x + view_.x1;
+  const std::int64_t ay = y + view_.y1;
+  if (ax < reach.left || ax > reach.right || ay < reach.top || ay > reach.bottom) return;
+  pages_[active_][static_cast<std::size_t>(ay * mode_->width + ax)] = value;
 }
 
 void GraphicsDevice::Fill(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, std::uint8_t value) {

@@ -80,6 +80,9 @@ class GraphicsDevice {
   void Circle(int x, int y, int r);
 
  private:
+  // Precondition for Plot: IsOpen(). One pixel given relative to the
+  // viewport, clipped to what may be drawn on.
+  void Plot(std::int64_t x, std::int64_t y, std::uint8_t value);
   // Fills the box between two corners given relative to the viewport, clipped
   // to what may be drawn on.
   void Fill(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, std::uint8_t value);
