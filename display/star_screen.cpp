@@ -3,10 +3,7 @@
 #include <cmath>
 
 #include "display/globals.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
+#include "sim/wide_stars.h"
 
 StarCoordinates StarScreen;
 
@@ -60,7 +57,7 @@ void PlaceStars(int first, int last, const ViewCentre& c) {
   }
 }
 
-#if defined(__x86_64__) || defined(__i386__)
+#ifdef NEBULOR_WIDE_STARS
 
 namespace {
 
@@ -122,7 +119,7 @@ __attribute__((target("avx2"))) void PlaceStarsWide(int first, int last, const V
 
 #else
 
-// Without x86 vectors the wide pass is the scalar one.
+// Without x86 vectors the scalar pass stands in.
 void PlaceStarsWide(int first, int last, const ViewCentre& c) { PlaceStars(first, last, c); }
 
 #endif

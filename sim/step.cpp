@@ -6,11 +6,7 @@
 #include <cmath>
 
 #include "sim/state.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define NEBULOR_WIDE_STARS 1
-#endif
+#include "sim/wide_stars.h"
 
 namespace {
 
