@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/host/pc_keys.h"
@@ -35,6 +36,7 @@ struct HostStatus {
   bool paused = false;
   bool recording = false;
   int fps = 60;
+  std::string typed{};  // the key script typed so far, which replays the run
 };
 
 // A moment on a backend's clock. The real backends tell the system's steady

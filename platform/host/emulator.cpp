@@ -231,7 +231,13 @@ void Emulator::ToggleRecording() {
 
 void Emulator::Warn(const std::string& message) const { std::cerr << "nebulor: " << message << "\n"; }
 
-HostStatus Emulator::Status() const { return {paused_, recorder_ != nullptr, fps_}; }
+HostStatus Emulator::Status() const { return {paused_, recorder_ != nullptr, fps_, TypedKeys()}; }
+
+std::string Emulator::TypedKeys() const {
+  std::string keys = typed_;
+  if (idle_polls_ > 0) keys += "<wait " + std::to_string(idle_polls_) + ">";
+  return keys;
+}
 
 PictureMetadata Emulator::Reproduction() const {
   PictureMetadata metadata;
@@ -239,8 +245,7 @@ PictureMetadata Emulator::Reproduction() const {
   // whatever it is, so it changes no picture.
   metadata.options =
       std::string("--video=headless --adapter=") + AdapterName(options_.adapter) + " --fps=" + std::to_string(fps_);
-  metadata.keys = typed_;
-  if (idle_polls_ > 0) metadata.keys += "<wait " + std::to_string(idle_polls_) + ">";
+  metadata.keys = TypedKeys();
   return metadata;
 }
 

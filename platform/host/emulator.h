@@ -52,6 +52,8 @@ class Emulator final : public MachineHost, private InputSink {
   void ToggleRecording();
   void Warn(const std::string& message) const;
   HostStatus Status() const;
+  // The key script typed so far, with the idle polls up to now.
+  std::string TypedKeys() const;
   // The options and the key script typed so far, up to now, that reproduce
   // the run on the headless host.
   PictureMetadata Reproduction() const;

@@ -129,6 +129,9 @@ TEST(Emulator, ShotsCarryTheTypedKeysWithTheirIdleGaps) {
   test_support::IndexedPng shot;
   ASSERT_TRUE(test_support::ReadIndexedPng(path, shot));
   EXPECT_EQ(shot.texts["nebulor-keys"], "<Enter><wait 2><Up>q<wait 3>");
+  // The frame shown at the shot's poll told the backend the same script.
+  ASSERT_FALSE(backend.frames.empty());
+  EXPECT_EQ(backend.frames.back().status.typed, "<Enter><wait 2><Up>q<wait 3>");
 }
 
 TEST(Emulator, ShotOfAGraphicsPageIsIndexedWithColourNumbersAndMetadata) {
