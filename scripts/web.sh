@@ -13,6 +13,7 @@ cmake --preset web >/dev/null
 cmake --build --preset web -j "$(nproc)"
 mkdir -p build/web/node
 cp build/wasm/node/nebulor.js build/wasm/node/state_checksum.js build/web/node/
+cp build/wasm/page/index.html build/wasm/page/nebulor.js build/wasm/page/nebulor.wasm build/web/
 if [ "${1:-}" = --serve ]; then
   port=${PORT:-8000}
   echo "Nebulor: http://127.0.0.1:$port/"

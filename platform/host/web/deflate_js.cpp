@@ -1,0 +1,19 @@
+// Deflate for the WebAssembly builds: the JavaScript engine's, through
+// JsDeflate, which each build defines with its engine's means.
+#include "platform/host/web/deflate_js.h"
+
+#include <cstdlib>
+
+#include "platform/host/png_file.h"
+
+namespace platform::host {
+
+std::string ZlibDeflate(std::string_view data) {
+  std::size_t size = 0;
+  char* packed = JsDeflate(data.data(), data.size(), &size);
+  std::string out(packed, size);
+  std::free(packed);
+  return out;
+}
+
+}  // namespace platform::host

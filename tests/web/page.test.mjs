@@ -1,0 +1,309 @@
+// The page in a real browser: the system's Chromium, headless, driven by
+// puppeteer-core, against the page served from build/web on 127.0.0.1. The
+// desktop program (NEBULOR_EXE) makes the pictures the canvas must equal.
+import assert from 'node:assert/strict';
+import {spawnSync} from 'node:child_process';
+import {existsSync, mkdtempSync, readdirSync, readFileSync, rmSync} from 'node:fs';
+import {createServer} from 'node:http';
+import {tmpdir} from 'node:os';
+import {extname, join} from 'node:path';
+import {after, before, test} from 'node:test';
+import {inflateSync} from 'node:zlib';
+
+import puppeteer from 'puppeteer-core';
+
+const webDir = process.env.NEBULOR_WEB_DIR;
+const nativeExe = process.env.NEBULOR_EXE;
+// Generous: the machine may be loaded.
+const kDeadline = 60000;
+const kTypes = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
+
+let server, base, browser, folder;
+
+before(async () => {
+  assert.ok(webDir && nativeExe, 'NEBULOR_WEB_DIR and NEBULOR_EXE must be set');
+  folder = mkdtempSync(join(tmpdir(), 'nebulor-page-'));
+  server = createServer((request, response) => {
+    const path = new URL(request.url, 'http://localhost').pathname;
+    try {
+      const body = readFileSync(join(webDir, path === '/' ? 'index.html' : path.slice(1)));
+      response.writeHead(200, {'Content-Type': kTypes[extname(path) || '.html'] || 'application/octet-stream'});
+      response.end(body);
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  base = `http://127.0.0.1:${server.address().port}/`;
+  browser = await puppeteer.launch({executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true,
+                                    args: ['--no-sandbox'], protocolTimeout: kDeadline});
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+  if (folder) rmSync(folder, {recursive: true, force: true});
+});
+
+// Opens the page with a query. Every frame the page shows is counted, and
+// the canvas is copied at the first frame whose replay keys are `capture`.
+async function open(query, capture = null) {
+  const page = await browser.newPage();
+  page.setDefaultTimeout(kDeadline);
+  await page.evaluateOnNewDocument((wanted) => {
+    window.seen = {frames: 0, captured: null};
+    window.addEventListener('nebulor-frame', (event) => {
+      ++window.seen.frames;
+      if (event.detail.keys !== wanted || window.seen.captured) return;
+      const canvas = document.getElementById('canvas');
+      const image = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+      window.seen.captured = {width: image.width, height: image.height, rgba: Array.from(image.data)};
+    });
+  }, capture);
+  await page.goto(base + query);
+  return page;
+}
+
+async function canvasPixels(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    const image = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    return {width: image.width, height: image.height, rgba: Array.from(image.data)};
+  });
+}
+
+async function endLine(page) {
+  await page.waitForSelector('#end:not([hidden])');
+  return page.$eval('#end-text', (element) => element.textContent);
+}
+
+// The desktop program's headless run; gives its standard output.
+function runNative(args) {
+  const run = spawnSync(nativeExe, ['--video=headless', ...args], {cwd: folder, encoding: 'utf8'});
+  assert.equal(run.status, 0, run.stderr);
+  return run.stdout;
+}
+
+// The RGBA pixels and text chunks of an 8-bit indexed PNG with unfiltered
+// rows, as the program writes them.
+function readIndexedPng(path) {
+  const bytes = readFileSync(path);
+  let width = 0, height = 0, palette = null;
+  const idat = [], texts = {};
+  for (let at = 8; at < bytes.length;) {
+    const length = bytes.readUInt32BE(at), type = bytes.toString('latin1', at + 4, at + 8);
+    const data = bytes.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      assert.deepEqual([data[8], data[9]], [8, 3], 'an 8-bit indexed PNG');
+    }
+    if (type === 'PLTE') palette = data;
+    if (type === 'IDAT') idat.push(data);
+    if (type === 'tEXt') {
+      const zero = data.indexOf(0);
+      texts[data.toString('latin1', 0, zero)] = data.toString('latin1', zero + 1);
+    }
+    at += 12 + length;
+  }
+  const rows = inflateSync(Buffer.concat(idat));
+  const rgba = [];
+  for (let y = 0; y < height; ++y) {
+    assert.equal(rows[y * (width + 1)], 0, 'unfiltered rows');
+    for (let x = 0; x < width; ++x) {
+      const index = rows[y * (width + 1) + 1 + x];
+      rgba.push(palette[3 * index], palette[3 * index + 1], palette[3 * index + 2], 255);
+    }
+  }
+  return {width, height, rgba, texts};
+}
+
+function nativeShot(args, keys) {
+  const path = join(folder, 'shot.png');
+  rmSync(path, {force: true});
+  runNative([...args, `--keys=${keys}<shot ${path}>`]);
+  return readIndexedPng(path);
+}
+
+// Waits until a file of that name has been downloaded into the folder.
+async function downloaded(downloads, name) {
+  const path = join(downloads, name);
+  for (const start = Date.now(); Date.now() - start < kDeadline; await new Promise((r) => setTimeout(r, 100)))
+    if (existsSync(path) && !existsSync(path + '.crdownload')) return path;
+  assert.fail(`no download ${name}: ${readdirSync(downloads)}`);
+}
+
+async function allowDownloads(page) {
+  const downloads = mkdtempSync(join(folder, 'downloads-'));
+  const session = await page.createCDPSession();
+  await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+  return downloads;
+}
+
+const shareKeys = (page) =>
+    page.$eval('#share', (link) => new URL(link.href).searchParams.get('keys'));
+
+// Compares two pictures pixel for pixel; says where the first difference is.
+function assertSamePicture(actual, expected, what) {
+  assert.deepEqual([actual.width, actual.height], [expected.width, expected.height], `${what}: size`);
+  const differs = actual.rgba.findIndex((value, i) => value !== expected.rgba[i]);
+  const pixel = differs >> 2;
+  assert.equal(differs, -1, `${what}: first differing pixel at (${pixel % actual.width}, ${
+                                Math.floor(pixel / actual.width)})`);
+}
+
+function litPixels(picture) {
+  let lit = 0;
+  for (let i = 0; i < picture.rgba.length; i += 4) lit += picture.rgba[i] + picture.rgba[i + 1] + picture.rgba[i + 2] > 0;
+  return lit;
+}
+
+const kNineEnters = '<Enter>'.repeat(9);
+
+test('the dialog shows the glyphs of the native text rendering, and the keyboard types into it', async () => {
+  const page = await open('');
+  await page.waitForFunction(() => window.seen.frames > 0);
+  const dialog = await canvasPixels(page);
+  assert.ok(litPixels(dialog) > 1000, 'the dialog has text');
+  const native = nativeShot([], '');
+  // The dialog's first row (row 11 of the text screen) on its own, then the
+  // whole screen.
+  const row = (picture, index) =>
+      ({width: picture.width, height: 16, rgba: picture.rgba.slice(index * picture.width * 16 * 4,
+                                                                   (index + 1) * picture.width * 16 * 4)});
+  assert.ok(litPixels(row(dialog, 10)) > 100, 'the dialog\'s first row has text');
+  assertSamePicture(row(dialog, 10), row(native, 10), 'dialog\'s first row');
+  assertSamePicture(dialog, native, 'dialog');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas', 'the canvas has the focus');
+
+  for (let i = 0; i < 9; ++i) await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.getElementById('canvas').height === 480);
+  assert.ok((await shareKeys(page)).startsWith(kNineEnters), 'the share link holds the keys typed');
+  await page.keyboard.press('Escape');
+  assert.equal(await endLine(page), 'Nebulor ended with exit code 0.');
+  await page.close();
+});
+
+test('after a known number of frames the canvas equals the native shot on every adapter', async () => {
+  for (const adapter of ['vga', 'ega', 'ega64', 'mcga', 'cga']) {
+    // Unpaced, so that five adapters take seconds, not minutes; one is paced.
+    const fps = adapter === 'ega' ? 60 : 0;
+    const page = await open(`?adapter=${adapter}&fps=${fps}&keys=${encodeURIComponent('<Enter*9><wait 300>')}`,
+                            kNineEnters + '<wait 300>');
+    await page.waitForFunction(() => window.seen.captured !== null);
+    const captured = await page.evaluate(() => window.seen.captured);
+    assertSamePicture(captured, nativeShot([`--adapter=${adapter}`], '<Enter*9><wait 300>'), adapter);
+    await page.close();
+  }
+});
+
+test('a refusal stays on the canvas with the end line under it', async () => {
+  const page = await open(`?adapter=hercules&keys=${encodeURIComponent('<Enter*9>')}`);
+  assert.equal(await endLine(page), 'Nebulor ended with exit code 0.');
+  // The native run prints the same final screen: every row of text it has
+  // is lit on the canvas, every other row is dark.
+  const lines = runNative(['--adapter=hercules', '--keys=<Enter*9>']).split('\n');
+  const screen = await canvasPixels(page);
+  assert.deepEqual([screen.width, screen.height], [640, 400]);
+  for (let row = 0; row < 25; ++row) {
+    const band = {rgba: screen.rgba.slice(row * 16 * 640 * 4, (row + 1) * 16 * 640 * 4)};
+    assert.equal(litPixels(band) > 0, (lines[row] || '').trim() !== '', `row ${row + 1}: '${lines[row]}'`);
+  }
+  assert.ok(lines.includes('Sorry.  Program requires either CGA, EGA, or VGA.'));
+  await page.close();
+});
+
+test('options of the command line only and bad options show their message instead of running', async () => {
+  for (const [query, message] of [
+           ['?scale=2', 'nebulor: scale is an option of the command line only'],
+           ['?adapter=tandy', 'nebulor: --adapter takes vga, ega, ega64, mcga, cga, ega-mono, hercules, pc3270 or ' +
+                                  "none, not 'tandy'"],
+           ['?keys=%3CBogus%3E', null],
+       ]) {
+    const page = await open(query);
+    const text = await endLine(page);
+    if (message) assert.equal(text, message, query);
+    else assert.match(text, /^nebulor: .*Bogus/, query);
+    assert.equal(await page.evaluate(() => window.seen.frames), 0, `${query}: nothing ran`);
+    await page.close();
+  }
+});
+
+test('the run\'s pictures and texts are downloads equal to the native ones; a screenshot replays', async () => {
+  const keys = '<Enter*9><wait 20><shot a.png><text a.txt>';
+  const page = await open(`?adapter=cga&fps=0&keys=${encodeURIComponent(keys)}`);
+  const downloads = await allowDownloads(page);
+  const shot = readIndexedPng(await downloaded(downloads, 'a.png'));
+  assertSamePicture(shot, nativeShot(['--adapter=cga'], '<Enter*9><wait 20>'), 'shot');
+  assert.equal(shot.texts['nebulor-options'], '--video=headless --adapter=cga --fps=0');
+  assert.equal(shot.texts['nebulor-keys'], kNineEnters + '<wait 20>');
+  const text = join(folder, 'a.txt');
+  runNative(['--adapter=cga', `--keys=<Enter*9><wait 20><text ${text}>`]);
+  assert.equal(readFileSync(await downloaded(downloads, 'a.txt'), 'utf8'), readFileSync(text, 'utf8'));
+
+  // The button's screenshot, at whatever frame, carries what replays it.
+  await page.click('#screenshot');
+  let name;
+  for (const start = Date.now(); !name && Date.now() - start < kDeadline; await new Promise((r) => setTimeout(r, 100)))
+    name = readdirSync(downloads).find((file) => /^nebulor-\d{8}-\d{6}(-\d+)?\.png$/.test(file));
+  assert.ok(name, `a screenshot among ${readdirSync(downloads)}`);
+  const screenshot = readIndexedPng(await downloaded(downloads, name));
+  assert.equal(screenshot.texts['nebulor-options'], '--video=headless --adapter=cga --fps=0');
+  assert.match(screenshot.texts['nebulor-keys'], /^(<Enter>){9}<wait \d+>$/);
+  assertSamePicture(screenshot, nativeShot(['--adapter=cga'], screenshot.texts['nebulor-keys']), 'replayed screenshot');
+  await page.close();
+});
+
+test('a hidden page stops the emulated PC, which goes on where it was when shown again', async () => {
+  const page = await open(`?keys=${encodeURIComponent('<Enter*9>')}`);
+  await page.evaluate(() => {
+    window.fakeHidden = false;
+    Object.defineProperty(document, 'hidden', {get: () => window.fakeHidden});
+  });
+  await page.waitForFunction(() => window.seen.frames > 20);
+  await page.evaluate(() => { window.fakeHidden = true; });
+  // A frame already on its way may still come; then none.
+  await new Promise((r) => setTimeout(r, 500));
+  const hidden = await page.evaluate(() => window.seen.frames);
+  const hiddenKeys = await shareKeys(page);
+  await new Promise((r) => setTimeout(r, 1500));
+  assert.equal(await page.evaluate(() => window.seen.frames), hidden, 'no frames while hidden');
+  assert.equal(await shareKeys(page), hiddenKeys);
+  await page.evaluate(() => { window.fakeHidden = false; });
+  await page.waitForFunction((count) => window.seen.frames > count + 20, {}, hidden);
+  const polls = (keys) => Number(/<wait (\d+)>$/.exec(keys)[1]);
+  const resumed = await shareKeys(page);
+  assert.ok(polls(resumed) > polls(hiddenKeys) && polls(resumed) <= polls(hiddenKeys) + 3 * 60,
+            `${hiddenKeys} then ${resumed}`);
+  await page.close();
+});
+
+test('the on-screen keys type into the dialog on a touch screen', async () => {
+  const page = await browser.newPage();
+  page.setDefaultTimeout(kDeadline);
+  await page.setViewport({width: 800, height: 700, hasTouch: true, isMobile: true});
+  await page.goto(base);
+  assert.equal(await page.$eval('#touch', (row) => getComputedStyle(row).display), 'flex');
+  await page.waitForFunction(() => document.getElementById('share').href.includes('keys='));
+  for (const key of ['Backspace', 'Backspace', '1', '2', 'Enter']) await page.tap(`#touch button[data-key="${key}"]`);
+  await page.waitForFunction(() => new URL(document.getElementById('share').href).searchParams.get('keys') ===
+                                   '<BS><BS>12<Enter>');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas', 'the keyboard focus stays');
+  await page.close();
+});
+
+test('a user break, from the button or from Ctrl+Break, ends the run with exit code 0', async () => {
+  for (const how of ['button', 'keys']) {
+    const page = await open(`?keys=${encodeURIComponent('<Enter*9>')}`);
+    await page.waitForFunction(() => window.seen.frames > 10);
+    if (how === 'button') {
+      await page.click('#break');
+    } else {
+      await page.keyboard.down('Control');
+      await page.keyboard.press('Pause');
+      await page.keyboard.up('Control');
+    }
+    assert.equal(await endLine(page), 'Nebulor ended with exit code 0.', how);
+    await page.close();
+  }
+});

@@ -1,0 +1,133 @@
+// The page's own rules, which need no browser: how KeyboardEvent.key values
+// become the PC's keys, and how a URL query becomes the host's options.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/host/web/dom_keys.h"
+#include "platform/host/web/query_options.h"
+
+using platform::host::Bios;
+using platform::host::BiosKey;
+using platform::host::CharKey;
+using platform::host::CtrlLetter;
+using platform::host::DomKeyActions;
+using platform::host::FunctionKey;
+using platform::host::HostCommand;
+using platform::host::KeyAction;
+using platform::host::ParseQuery;
+using platform::host::PcKey;
+using platform::host::WindowModifiers;
+
+namespace {
+
+KeyAction Key(BiosKey key) { return {KeyAction::Kind::kKey, key, {}}; }
+KeyAction Command(HostCommand command) { return {KeyAction::Kind::kCommand, {}, command}; }
+
+constexpr WindowModifiers kNone{};
+constexpr WindowModifiers kShift{false, false, true, false};
+constexpr WindowModifiers kCtrl{true, false, false, false};
+constexpr WindowModifiers kAlt{false, true, false, false};
+constexpr WindowModifiers kAltGr{true, true, false, false};
+
+struct KeyCase {
+  const char* key;
+  WindowModifiers modifiers;
+  std::vector<KeyAction> actions;
+};
+
+}  // namespace
+
+TEST(PageKeys, BrowserKeyNamesBecomeThePcKeysTheWindowGives) {
+  const KeyCase cases[] = {
+      {"Enter", kNone, {Key(Bios(PcKey::kEnter))}},
+      {"Escape", kNone, {Key(Bios(PcKey::kEsc))}},
+      {"Backspace", kNone, {Key(Bios(PcKey::kBackspace))}},
+      {"Tab", kShift, {Key(Bios(PcKey::kShiftTab))}},
+      {"ArrowLeft", kCtrl, {Key(Bios(PcKey::kCtrlLeft))}},
+      {"ArrowDown", kNone, {Key(Bios(PcKey::kDown))}},
+      {"PageDown", kNone, {Key(Bios(PcKey::kPgDn))}},
+      {"Delete", kNone, {Key(Bios(PcKey::kDel))}},
+      {"F1", kNone, {Key(FunctionKey(1))}},
+      {"F12", kNone, {Key(FunctionKey(12))}},
+      {"F13", kNone, {}},
+      {"F0", kNone, {}},
+      {"F", kNone, {Key(CharKey('F'))}},
+      {"F5", kCtrl, {Command(HostCommand::kScreenshot)}},
+      {"Enter", kAlt, {Command(HostCommand::kToggleFullscreen)}},
+      {"Pause", kCtrl, {{KeyAction::Kind::kBreak, {}, {}}}},
+      {"Cancel", kCtrl, {{KeyAction::Kind::kBreak, {}, {}}}},
+      {"Pause", kAlt, {Command(HostCommand::kTogglePause)}},
+      {"Cancel", kNone, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DomKeyActions(c.key, c.modifiers), c.actions) << c.key;
+}
+
+TEST(PageKeys, CharactersTypeTheirCodePageCodesAndCtrlLettersTheirControlCodes) {
+  const KeyCase cases[] = {
+      {"7", kNone, {Key(CharKey('7'))}},
+      {".", kNone, {Key(CharKey('.'))}},
+      {"A", kShift, {Key(CharKey('A'))}},
+      {"x", kCtrl, {Key(CtrlLetter('x'))}},
+      {"X", kCtrl, {Key(CtrlLetter('x'))}},
+      {"\xC3\xA9", kNone, {Key(CharKey(0x82))}},  // é
+      {"@", kAltGr, {Key(CharKey('@'))}},         // AltGr holds Ctrl and Alt
+      {"1", kCtrl, {}},
+      {"a", kAlt, {}},
+      {"\xE2\x82\xAC", kNone, {}},  // € is not in the code page
+      {"Dead", kNone, {}},
+      {"Shift", kShift, {}},
+      {"Unidentified", kNone, {}},
+      {"", kNone, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DomKeyActions(c.key, c.modifiers), c.actions) << c.key;
+}
+
+TEST(PageQuery, ThePageOptionsTakeTheCommandLinesMeaningsAndTheLastOneCounts) {
+  const auto parsed = ParseQuery({{"adapter", "cga"}, {"fps", "30"}, {"keys", "1 2<Enter>"}, {"adapter", "ega"}});
+  ASSERT_TRUE(parsed.options) << parsed.message;
+  EXPECT_EQ(parsed.options->adapter, platform::Adapter::kEga);
+  EXPECT_EQ(parsed.options->fps, 30);
+  EXPECT_EQ(parsed.options->keys, "1 2<Enter>");
+  const std::vector<platform::host::ScriptItem> typed{CharKey('1'), CharKey(' '), CharKey('2'), Bios(PcKey::kEnter)};
+  EXPECT_EQ(parsed.script, typed);
+
+  const auto empty = ParseQuery({});
+  ASSERT_TRUE(empty.options);
+  EXPECT_EQ(empty.options->adapter, platform::Adapter::kVga);
+  EXPECT_EQ(empty.options->fps, 60);
+  EXPECT_TRUE(empty.script.empty());
+}
+
+TEST(PageQuery, RefusalsAreOneLineAndRunNothing) {
+  const struct {
+    std::vector<std::pair<std::string, std::string>> query;
+    const char* message;
+  } cases[] = {
+      {{{"video", "window"}}, "nebulor: video is an option of the command line only"},
+      {{{"record", "a.gif"}}, "nebulor: record is an option of the command line only"},
+      {{{"record-format", "gif"}}, "nebulor: record-format is an option of the command line only"},
+      {{{"scale", "2"}}, "nebulor: scale is an option of the command line only"},
+      {{{"pictures", "/tmp"}}, "nebulor: pictures is an option of the command line only"},
+      {{{"fullscreen", ""}}, "nebulor: fullscreen is an option of the command line only"},
+      {{{"keys", "@/etc/passwd"}}, "nebulor: keys=@FILE works on the command line only"},
+      {{{"help", ""}}, "nebulor: unknown option 'help'"},
+      {{{"fps", "30"}, {"colour", "red"}}, "nebulor: unknown option 'colour'"},
+      {{{"fps", "1001"}}, "nebulor: --fps takes a whole number from 0 to 1000, not '1001'"},
+      {{{"fps", ""}}, "nebulor: --fps takes a whole number from 0 to 1000, not ''"},
+      {{{"adapter", "tandy"}},
+       "nebulor: --adapter takes vga, ega, ega64, mcga, cga, ega-mono, hercules, pc3270 or none, not 'tandy'"},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = ParseQuery(c.query);
+    EXPECT_FALSE(parsed.options) << c.message;
+    EXPECT_EQ(parsed.message, c.message);
+  }
+  const auto script = ParseQuery({{"keys", "12<Bogus>"}});
+  EXPECT_FALSE(script.options);
+  EXPECT_TRUE(script.message.starts_with("nebulor: ")) << script.message;
+  EXPECT_NE(script.message.find("position 3"), std::string::npos) << script.message;
+  EXPECT_EQ(script.message.find('\n'), std::string::npos) << script.message;
+}
