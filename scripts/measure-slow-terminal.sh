@@ -3,16 +3,18 @@
 # animation for SECONDS (10 by default) in a terminal that reads RATE bytes a
 # second (5000 by default), then ends it with SIGTERM, and compares the
 # emulated time (the frames recorded, over the frame rate) with the time the
-# run took. Usage: measure-slow-terminal.sh [path/to/nebulor]
+# run took. With STOP=N the terminal reads nothing for N seconds from the
+# run's third second on, as a stopped terminal would.
+# Usage: measure-slow-terminal.sh [path/to/nebulor]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 nebulor=${1:-build/release/nebulor}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-python3 - "$nebulor" "$work/run.mkv" "${SECONDS_TO_RUN:-10}" "${RATE:-5000}" <<'PY'
+python3 - "$nebulor" "$work/run.mkv" "${SECONDS_TO_RUN:-10}" "${RATE:-5000}" "${STOP:-0}" <<'PY'
 import fcntl, os, pty, signal, struct, sys, termios, time
-nebulor, recording, seconds, rate = sys.argv[1], sys.argv[2], float(sys.argv[3]), float(sys.argv[4])
+nebulor, recording, seconds, rate, stop = sys.argv[1], sys.argv[2], float(sys.argv[3]), float(sys.argv[4]), float(sys.argv[5])
 pid, master = pty.fork()
 if pid == 0:
     os.environ.update(TERM="xterm-256color", LANG="C.UTF-8")
@@ -24,7 +26,10 @@ read = 0
 # Reads at the rate given, in slices of a twentieth of a second.
 while time.monotonic() - start < seconds:
     time.sleep(0.05)
-    allowed = int((time.monotonic() - start) * rate) - read
+    now = time.monotonic() - start
+    if 2 <= now < 2 + stop:
+        continue
+    allowed = int((now - min(stop, max(0, now - 2))) * rate) - read
     if allowed > 0:
         try:
             read += len(os.read(master, allowed))
