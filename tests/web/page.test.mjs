@@ -162,10 +162,14 @@ const kNineEnters = '<Enter>'.repeat(9);
 
 test('the dialog shows the glyphs of the native text rendering, and the keyboard types into it', async () => {
   const page = await open('');
-  await page.waitForFunction(() => window.seen.frames > 0);
-  const dialog = await canvasPixels(page);
-  assert.ok(litPixels(dialog) > 1000, 'the dialog has text');
   const native = nativeShot([], '');
+  // The page shows the start screen as it is drawn: wait for the dialog.
+  let dialog;
+  for (const start = Date.now(); Date.now() - start < kDeadline; await new Promise((r) => setTimeout(r, 100))) {
+    dialog = await canvasPixels(page);
+    if (dialog.rgba.every((value, i) => value === native.rgba[i])) break;
+  }
+  assert.ok(litPixels(dialog) > 1000, 'the dialog has text');
   // The dialog's first row (row 11 of the text screen) on its own, then the
   // whole screen.
   const row = (picture, index) =>
