@@ -222,6 +222,8 @@ test('options of the command line only and bad options show their message instea
            ['?scale=2', 'nebulor: scale is an option of the command line only'],
            ['?adapter=tandy', 'nebulor: --adapter takes vga, ega, ega64, mcga, cga, ega-mono, hercules, pc3270 or ' +
                                   "none, not 'tandy'"],
+           // '+' is a space, as URLSearchParams reads it.
+           ['?fps=1+2', "nebulor: --fps takes a whole number from 0 to 1000, not '1 2'"],
            ['?keys=%3CBogus%3E', null],
        ]) {
     const page = await open(query);
