@@ -313,3 +313,26 @@ test('a user break, from the button or from Ctrl+Break, ends the run with exit c
     await page.close();
   }
 });
+
+test('the screen keeps the monitor\'s 4:3 with sharp pixels at every window size, and in full screen', async () => {
+  const page = await open(`?adapter=cga&keys=${encodeURIComponent('<Enter*9>')}`);
+  await page.waitForFunction(() => document.getElementById('canvas').height === 200);
+  const shape = () => page.$eval('#canvas', (canvas) => {
+    const box = canvas.getBoundingClientRect();
+    return {width: box.width, height: box.height, rendering: getComputedStyle(canvas).imageRendering,
+            fits: box.right <= innerWidth + 0.5 && box.bottom <= innerHeight + 0.5};
+  });
+  for (const [width, height] of [[1200, 700], [500, 900], [1600, 1300]]) {
+    await page.setViewport({width, height});
+    const box = await shape();
+    assert.ok(Math.abs(box.width / box.height - 4 / 3) < 0.01, `${width}x${height}: ${box.width}x${box.height}`);
+    assert.ok(box.fits && box.width > 0.6 * Math.min(width, height * 4 / 3), `${width}x${height}: fills the window`);
+    assert.equal(box.rendering, 'pixelated');
+  }
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement?.id === 'stage');
+  const full = await shape();
+  assert.ok(Math.abs(full.width / full.height - 4 / 3) < 0.01, `full screen: ${full.width}x${full.height}`);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas', 'the keyboard focus stays');
+  await page.close();
+});
