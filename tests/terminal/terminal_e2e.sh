@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The whole program with --video=terminal in real terminals: tmux types the
-# keys and reads the screen back. Usage: terminal_e2e.sh path/to/nebulor
+# keys and reads the screen back.
+#   terminal_e2e.sh path/to/nebulor path/to/overflow_in_terminal
 set -u
 
 nebulor=$1
+overflow=$2
 work=$(mktemp -d)
 socket="nebulor-terminal-e2e-$$"
 failures=0
@@ -23,15 +25,16 @@ check_eq() {  # what, expected, actual
   [ "$2" == "$3" ] || fail "$1: expected [$2], got [$3]"
 }
 
-# Runs nebulor with the given options in a new session of cols x rows. The
-# pane keeps the terminal's settings from before and after, the exit code
-# and the program's process id, then stays open to be read.
+# Runs nebulor with the given options in a new session of cols x rows (or,
+# with program set, that command). The pane keeps the terminal's settings
+# from before and after, the exit code and the program's process id, then
+# stays open to be read.
 start() {  # session cols rows options...
   local name=$1 cols=$2 rows=$3
   shift 3
   cat >"$work/$name.sh" <<EOF
 stty -a >"$work/$name.before"
-bash -c 'echo \$\$ >"$work/$name.pid"; exec "$nebulor" --video=terminal $*'
+bash -c 'echo \$\$ >"$work/$name.pid"; exec ${program:-"$nebulor" --video=terminal} $*'
 echo \$? >"$work/$name.rc"
 stty -a >"$work/$name.after"
 exec sleep 600
@@ -256,6 +259,13 @@ for sig in $crash_signals; do
     "$(screen "sig$sig" | grep 'nebulor:')"
   check_restored "sig$sig"
 done
+
+# A stack overflow: the crash handler runs on a stack of its own, puts the
+# terminal back, says so and dies of SIGSEGV.
+program="$overflow" start overflow 100 30
+wait_for_exit overflow && check_eq "exit code after a stack overflow" $((128 + $(kill -l SEGV))) "$(cat "$work/overflow.rc")"
+check_eq "stack overflow: crash line" "nebulor: the program crashed (SIGSEGV)" "$(screen overflow | grep 'nebulor:')"
+check_restored overflow
 
 [ "$failures" -eq 0 ] && echo "all terminal runs passed"
 exit $((failures > 0))
