@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/host/signals.h"
+#include "tests/support/stack_overflow.h"
 
 using platform::host::HostSignals;
 
@@ -22,14 +23,6 @@ bool Woken(const HostSignals& signals) {
 }
 
 std::string SignalName(int number) { return std::string("SIG") + sigabbrev_np(number); }
-
-// Runs off any stack; the volatiles keep the frames and the recursion.
-volatile bool deeper = true;
-int Overflow(int depth) {
-  volatile char frame[1024];
-  frame[0] = static_cast<char>(depth);
-  return (deeper ? Overflow(depth + 1) : 0) + frame[0];
-}
 
 }  // namespace
 
@@ -82,7 +75,7 @@ TEST(HostSignalsDeathTest, AStackOverflowStillReachesTheCrashHandler) {
   EXPECT_EXIT(
       {
         HostSignals signals;
-        Overflow(0);
+        test_support::OverflowTheStack();
       },
       ::testing::KilledBySignal(SIGSEGV), "nebulor: the program crashed \\(SIGSEGV\\)");
 }

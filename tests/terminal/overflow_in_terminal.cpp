@@ -6,18 +6,7 @@
 
 #include "platform/host/options.h"
 #include "platform/host/terminal/terminal.h"
-
-namespace {
-
-// The volatiles keep every frame and the recursion.
-volatile bool deeper = true;
-int Overflow(int depth) {
-  volatile char frame[1024];
-  frame[0] = static_cast<char>(depth);
-  return (deeper ? Overflow(depth + 1) : 0) + frame[0];
-}
-
-}  // namespace
+#include "tests/support/stack_overflow.h"
 
 int main() {
   std::string error;
@@ -26,5 +15,5 @@ int main() {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }
-  return Overflow(0);
+  return test_support::OverflowTheStack();
 }
