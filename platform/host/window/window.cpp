@@ -88,6 +88,8 @@ class WindowBackend final : public Backend {
   bool BrokenFromOutside(InputSink& sink);
   void Upload();
   void Draw();
+  // Minimised or hidden: nothing is drawn until it is shown again.
+  bool Unseen() const { return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0; }
   // The blink's phase counts from the window's opening.
   bool CursorShown() const { return cursor_ && ((Clock::now() - opened_) / kBlink) % 2 == 0; }
   void DrawIfDue();
@@ -104,6 +106,7 @@ class WindowBackend final : public Backend {
   std::vector<Uint32> argb_;
   std::optional<PixelRect> cursor_;  // in frame pixels, when the text screen is shown
   bool drawn_ = false;               // the window shows the frame and cursor phase as they are
+  bool uploaded_ = false;            // the texture holds frame_
   bool cursor_drawn_ = false;
   Clock::time_point opened_ = Clock::now();
   Clock::time_point last_draw_{};
@@ -135,7 +138,7 @@ void WindowBackend::Present(const ShownScreen& screen, const HostStatus& status)
   } else {
     ShownPicture(screen, frame_);
   }
-  Upload();
+  uploaded_ = false;
   drawn_ = false;
   DrawIfDue();
 }
@@ -165,6 +168,10 @@ void WindowBackend::DrawIfDue() {
 }
 
 void WindowBackend::Draw() {
+  // Shown again, the window tells it with an event, which draws it anew.
+  if (Unseen()) return;
+  if (!uploaded_) Upload();
+  uploaded_ = true;
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   int width = 0;
