@@ -36,6 +36,11 @@ std::optional<BiosKey> NamedKey(std::string_view name) {
     const std::uint8_t letter = UpCase(static_cast<std::uint8_t>(name[2]));
     if (letter >= 'A' && letter <= 'Z') return CtrlLetter(static_cast<char>(letter - 'A' + 'a'));
   }
+  if (name.size() == 3 && SameName(name.substr(0, 2), "A-")) {
+    const std::uint8_t up = UpCase(static_cast<std::uint8_t>(name[2]));
+    const char key = up >= 'A' && up <= 'Z' ? static_cast<char>(up - 'A' + 'a') : name[2];
+    if (AltScan(key) != 0) return AltKey(key);
+  }
   return std::nullopt;
 }
 
@@ -116,6 +121,7 @@ std::string KeyScriptName(const BiosKey& key) {
     if (named.bios == key) return "<" + std::string(named.name) + ">";
   if (key.code == '<') return "<lt>";
   if (key.code >= 1 && key.code <= 26) return std::string("<C-") + static_cast<char>('a' + key.code - 1) + ">";
+  if (key.code == 0 && AltKeyOf(key.scan) != 0) return std::string("<A-") + AltKeyOf(key.scan) + ">";
   if (key.code == 0) return "";  // an extended key no script name types
   std::string text;
   AppendUtf8(text, Cp437ToUnicode(key.code));

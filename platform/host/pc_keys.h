@@ -109,4 +109,30 @@ constexpr BiosKey FunctionKey(int number) {
 // Ctrl with a letter, 'a' to 'z': the codes 1 to 26.
 constexpr BiosKey CtrlLetter(char letter) { return CharKey(static_cast<std::uint8_t>(letter - 'a' + 1)); }
 
+// Alt with a letter or a digit is an extended key: code 0, then the scan
+// code of the key, which follows the keyboard's rows for the letters; Alt
+// with the digits 1 to 9 and 0 has codes of its own, 120 to 129. Zero for
+// any other character.
+constexpr std::uint8_t AltScan(char key) {
+  if (key >= '1' && key <= '9') return static_cast<std::uint8_t>(120 + key - '1');
+  if (key == '0') return 129;
+  constexpr struct {
+    std::string_view keys;
+    std::uint8_t first_scan;
+  } kRows[] = {{"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}};
+  for (const auto& row : kRows)
+    if (const std::size_t at = row.keys.find(key); at != std::string_view::npos)
+      return static_cast<std::uint8_t>(row.first_scan + at);
+  return 0;
+}
+// 'a' to 'z' or '0' to '9'.
+constexpr BiosKey AltKey(char key) { return ExtendedKey(AltScan(key)); }
+// The letter or digit whose Alt key has this scan code, or 0.
+constexpr char AltKeyOf(std::uint8_t scan) {
+  for (const std::string_view keys : {"abcdefghijklmnopqrstuvwxyz", "0123456789"})
+    for (const char key : keys)
+      if (AltScan(key) == scan) return key;
+  return 0;
+}
+
 }  // namespace platform::host

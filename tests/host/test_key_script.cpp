@@ -22,12 +22,47 @@ TEST(KeyScript, EveryKeyName) {
     const char* script;
     BiosKey key;
   } cases[] = {
-      {"<Enter>", Char(13)},  {"<Esc>", Char(27)},     {"<Tab>", Char(9)},  {"<S-Tab>", Ext(15)}, {"<BS>", Char(8)},
-      {"<Left>", Ext(75)},    {"<Right>", Ext(77)},    {"<Up>", Ext(72)},   {"<Down>", Ext(80)},  {"<Home>", Ext(71)},
-      {"<End>", Ext(79)},     {"<PgUp>", Ext(73)},     {"<PgDn>", Ext(81)}, {"<Ins>", Ext(82)},   {"<Del>", Ext(83)},
-      {"<C-Left>", Ext(115)}, {"<C-Right>", Ext(116)}, {"<C-a>", Char(1)},  {"<C-c>", Char(3)},   {"<C-z>", Char(26)},
-      {"<F1>", Ext(59)},      {"<F10>", Ext(68)},      {"<F11>", Ext(133)}, {"<F12>", Ext(134)},  {"<Space>", Char(32)},
-      {"<lt>", Char('<')},    {"a", Char('a')},        {">", Char('>')},    {"é", Char(0x82)},    {"░", Char(0xB0)},
+      {"<Enter>", Char(13)},
+      {"<Esc>", Char(27)},
+      {"<Tab>", Char(9)},
+      {"<S-Tab>", Ext(15)},
+      {"<BS>", Char(8)},
+      {"<Left>", Ext(75)},
+      {"<Right>", Ext(77)},
+      {"<Up>", Ext(72)},
+      {"<Down>", Ext(80)},
+      {"<Home>", Ext(71)},
+      {"<End>", Ext(79)},
+      {"<PgUp>", Ext(73)},
+      {"<PgDn>", Ext(81)},
+      {"<Ins>", Ext(82)},
+      {"<Del>", Ext(83)},
+      {"<C-Left>", Ext(115)},
+      {"<C-Right>", Ext(116)},
+      {"<C-a>", Char(1)},
+      {"<C-c>", Char(3)},
+      {"<C-z>", Char(26)},
+      {"<F1>", Ext(59)},
+      {"<F10>", Ext(68)},
+      {"<F11>", Ext(133)},
+      {"<F12>", Ext(134)},
+      {"<Space>", Char(32)},
+      {"<lt>", Char('<')},
+      {"a", Char('a')},
+      {">", Char('>')},
+      {"é", Char(0x82)},
+      {"░", Char(0xB0)},
+      // Alt keys as the PC keyboard sends them: 0, then the key's scan code.
+      {"<A-q>", Ext(16)},
+      {"<A-p>", Ext(25)},
+      {"<A-a>", Ext(30)},
+      {"<A-l>", Ext(38)},
+      {"<A-x>", Ext(45)},
+      {"<A-z>", Ext(44)},
+      {"<A-m>", Ext(50)},
+      {"<A-1>", Ext(120)},
+      {"<A-9>", Ext(128)},
+      {"<A-0>", Ext(129)},
   };
   for (const auto& c : cases) {
     const auto items = Items(c.script);
@@ -44,6 +79,7 @@ TEST(KeyScript, NamesAreReadInAnyCaseButPlainLettersKeepTheirs) {
       {"<enter><ENTER><eNtEr>", {Char(13), Char(13), Char(13)}},
       {"<ESC><esc>", {Char(27), Char(27)}},
       {"<c-a><C-A><C-a><c-A>", {Char(1), Char(1), Char(1), Char(1)}},
+      {"<a-x><A-X><a-0>", {Ext(45), Ext(45), Ext(129)}},
       {"<C-Z><c-left><C-RIGHT><s-tab><f12><pgdn>", {Char(26), Ext(115), Ext(116), Ext(15), Ext(134), Ext(81)}},
       {"<SPACE><LT><Lt>", {Char(32), Char('<'), Char('<')}},
       {"<enter*2>", {Char(13), Char(13)}},
@@ -80,6 +116,7 @@ TEST(KeyScript, MalformedScriptsNameThePositionOfTheFault) {
       {"<jump 3>", "key script, position 1: unknown directive"},
       {"<C-1>", "key script, position 1: unknown key"},
       {"<C-[>", "key script, position 1: unknown key"},
+      {"<A-!>", "key script, position 1: unknown key"},
       {"ab€", "key script, position 3: a character the PC keyboard cannot type"},
       {"a\xff", "key script, position 2: not UTF-8"},
   };
@@ -97,7 +134,12 @@ TEST(KeyScript, NamesParseBackToTheSameKey) {
     ASSERT_EQ(items.size(), 1u) << code;
     EXPECT_EQ(std::get<BiosKey>(items[0]), key) << code << " named " << KeyScriptName(key);
   }
-  for (int scan : {15, 59, 68, 71, 72, 73, 75, 77, 79, 80, 81, 82, 83, 115, 116, 133, 134}) {
+  std::vector<int> scans = {15, 59, 68, 71, 72, 73, 75, 77, 79, 80, 81, 82, 83, 115, 116, 133, 134};
+  for (int scan = 16; scan <= 25; ++scan) scans.push_back(scan);  // Alt with the letter rows
+  for (int scan = 30; scan <= 38; ++scan) scans.push_back(scan);
+  for (int scan = 44; scan <= 50; ++scan) scans.push_back(scan);
+  for (int scan = 120; scan <= 129; ++scan) scans.push_back(scan);  // Alt with the digits
+  for (const int scan : scans) {
     const auto items = Items(KeyScriptName(Ext(scan)));
     ASSERT_EQ(items.size(), 1u) << scan;
     EXPECT_EQ(std::get<BiosKey>(items[0]), Ext(scan));

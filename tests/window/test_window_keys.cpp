@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/host/key_script.h"
 #include "platform/host/window/keys.h"
 #include "platform/keyboard.h"
 
@@ -16,6 +21,7 @@ WindowKey Pc(PcKey key) { return {WindowKey::Kind::kPc, key}; }
 WindowKey Keypad(PcKey key) { return {WindowKey::Kind::kKeypad, key}; }
 WindowKey F(int number) { return {WindowKey::Kind::kFunction, {}, number}; }
 WindowKey Letter(char letter) { return {WindowKey::Kind::kLetter, {}, 0, letter}; }
+WindowKey Digit(char digit) { return {WindowKey::Kind::kDigit, {}, 0, digit}; }
 constexpr WindowKey kOther{};
 constexpr WindowKey kPrintScreen{WindowKey::Kind::kPrintScreen};
 constexpr WindowKey kPause{WindowKey::Kind::kPause};
@@ -26,6 +32,7 @@ constexpr WindowModifiers kAlt{.alt = true};
 constexpr WindowModifiers kShift{.shift = true};
 constexpr WindowModifiers kNumLock{.num_lock = true};
 constexpr WindowModifiers kCtrlAlt{.ctrl = true, .alt = true};
+constexpr WindowModifiers kAltGr{.alt = true, .alt_gr = true};
 
 TEST(WindowKeys, KeyDownsBecomeBiosCodesBreaksOrEmulatorCommands) {
   const struct {
@@ -70,6 +77,19 @@ TEST(WindowKeys, KeyDownsBecomeBiosCodesBreaksOrEmulatorCommands) {
       {"letter", Letter('a'), kNone, {}},
       {"shifted letter", Letter('a'), kShift, {}},
       {"ctrl-alt letter", Letter('a'), kCtrlAlt, {}},
+      {"digit", Digit('1'), kNone, {}},
+      {"ctrl digit", Digit('1'), kCtrl, {}},
+      // Alt with a letter or digit as a PC keyboard sends it; AltGr types
+      // the layout's character instead.
+      {"alt-x", Letter('x'), kAlt, Ext(45)},
+      {"alt-q", Letter('q'), kAlt, Ext(16)},
+      {"alt-a", Letter('a'), kAlt, Ext(30)},
+      {"alt-m", Letter('m'), kAlt, Ext(50)},
+      {"alt-1", Digit('1'), kAlt, Ext(120)},
+      {"alt-0", Digit('0'), kAlt, Ext(129)},
+      {"altgr-q", Letter('q'), kAltGr, {}},
+      {"altgr-2", Digit('2'), kAltGr, {}},
+      {"shift-insert pastes", Pc(PcKey::kIns), kShift, {Kind::kPaste, {}, {}}},
       {"other key", kOther, kCtrl, {}},
       // The emulator's own keys.
       {"alt-enter", Pc(PcKey::kEnter), kAlt, Cmd(HostCommand::kToggleFullscreen)},
@@ -87,6 +107,38 @@ TEST(WindowKeys, KeyDownsBecomeBiosCodesBreaksOrEmulatorCommands) {
     const KeyAction got = TranslateKey(c.key, c.modifiers);
     EXPECT_EQ(got, c.expected) << c.name << ": kind " << static_cast<int>(got.kind) << " code " << int{got.key.code}
                                << " scan " << int{got.key.scan};
+  }
+}
+
+// No key may drop out of the script that replays a run.
+TEST(WindowKeys, EveryKeyTheWindowDeliversHasAScriptNameThatTypesIt) {
+  std::vector<WindowKey> keys = {kOther, kPrintScreen, kPause};
+  for (const PcKeyName& pc : kPcKeys) keys.push_back(Pc(pc.key));
+  for (const PcKeyName& pc : kPcKeys) keys.push_back(Keypad(pc.key));
+  for (int number = 1; number <= 12; ++number) keys.push_back(F(number));
+  for (char letter = 'a'; letter <= 'z'; ++letter) keys.push_back(Letter(letter));
+  for (char digit = '0'; digit <= '9'; ++digit) keys.push_back(Digit(digit));
+  std::vector<BiosKey> delivered;
+  for (const WindowKey& key : keys)
+    for (int bits = 0; bits < 32; ++bits) {
+      const WindowModifiers modifiers{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0,
+                                      (bits & 16) != 0};
+      const KeyAction action = TranslateKey(key, modifiers);
+      if (action.kind == Kind::kKey) delivered.push_back(action.key);
+    }
+  for (int code = 0x20; code <= 0xFF; ++code) {
+    std::string utf8;
+    AppendUtf8(utf8, Cp437ToUnicode(static_cast<std::uint8_t>(code)));
+    for (const std::uint8_t typed : TextInputCodes(utf8)) delivered.push_back(CharKey(typed));
+  }
+  for (const BiosKey& key : {AltKey('x'), AltKey('0'), CtrlLetter('c'), Bios(PcKey::kShiftTab), CharKey(0xFF)})
+    EXPECT_NE(std::find(delivered.begin(), delivered.end(), key), delivered.end()) << KeyScriptName(key);
+  for (const BiosKey& key : delivered) {
+    const std::string name = KeyScriptName(key);
+    const ScriptParse parse = ParseKeyScript(name);
+    ASSERT_EQ(parse.items.size(), 1u) << "code " << int{key.code} << " scan " << int{key.scan} << " named '" << name
+                                      << "' " << parse.error;
+    EXPECT_EQ(std::get<BiosKey>(parse.items[0]), key) << name;
   }
 }
 

@@ -176,6 +176,42 @@ xdotool key ctrl+Pause
 expect_exit_0 break "Ctrl+Break"
 dialog_printed break || fail "Ctrl+Break: the final screen is not on standard output"
 
+# Pasting types the text as keys: Shift+Insert the clipboard's, the middle
+# button the primary selection's, leaving out what code page 437 lacks with
+# one line. Alt+X reaches the program as the PC sends it, 0 and 45, and so is
+# written into the replay script as <A-x>. Ctrl+G types the bell, which
+# beeps through SDL's audio: here its disk driver, which writes the samples.
+offer() {
+  local selection=$1 text=$2
+  printf '%s' "$text" | xclip -quiet -selection "$selection" 2>/dev/null &
+  children+=($!)
+  wait_for "xclip does not hold the $selection" 300 \
+    eval '[ "$(xclip -o -selection '"$selection"' 2>/dev/null)" = "$text" ]'
+}
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/bell.raw" start typed
+offer clipboard "25€"
+xdotool key shift+Insert Return
+offer primary "30"
+xdotool mousemove --window "${window[typed]}" 200 200 click 2
+# The keys are typed as the program takes them: the beep tells that it has
+# taken Alt+X, before the screenshot that holds the keys taken so far.
+bell_sounded() { [[ $("$probe" tone "$work/bell.raw" 2>/dev/null) =~ ^ms=(9[0-9]|10[0-9]|110)\ hz=(7[5-9][0-9]|8[0-4][0-9])$ ]]; }
+xdotool key alt+x ctrl+g
+wait_for "the bell is not a tone of about 800 Hz for 100 ms: $("$probe" tone "$work/bell.raw")" 300 bell_sounded
+xdotool key ctrl+F5
+wait_for "Ctrl+F5 saved no screenshot" 300 shot_saved typed
+xdotool key ctrl+Pause
+expect_exit_0 typed "pasting, Alt+X and the bell"
+grep -q "^Input the # of spokes in the TARGET galaxy: *25$" typed.out ||
+  fail "the clipboard was not typed: $(grep spokes typed.out)"
+grep -q "^Input the # of stars/spoke in the TARGET galaxy: *30" typed.out ||
+  fail "the primary selection was not typed: $(grep stars/spoke typed.out)"
+grep -q "left out of the paste: 1 character that code page 437 cannot show" typed.err ||
+  fail "the character left out of the paste is not told"
+shot=$(sed -n 's/^nebulor: screenshot saved to //p' typed.err)
+grep -aq "<A-x>" "$shot" || fail "Alt+X is not in the replay script: $(strings "$shot" | grep -a Enter)"
+echo "ok: pasting, Alt+X and the bell"
+
 # A refusal stays on the screen until a key or closing the window, and is
 # printed as the other hosts print it. A modifier alone does not leave.
 refusal="Sorry.  Program requires either CGA, EGA, or VGA."

@@ -4,11 +4,14 @@
 // any client may, and lists the windows made on the display with a Nebulor
 // title.
 //   window_probe colours WINDOW_ID | colours FILE.png | title WINDOW_ID | close WINDOW_ID | destroy WINDOW_ID
-//                | titled SECONDS
+//                | titled SECONDS | tone FILE.raw
 // "colours" prints "yellow-left=N cyan-right=M grey=K": yellow pixels in the
 // left half, light cyan ones in the right half, light grey (text) anywhere.
 // "titled" prints "watching", then for SECONDS a line "titled 0x..." for
 // each window made at the top of the display that is given a Nebulor title.
+// "tone" reads what SDL's disk audio driver wrote (16-bit mono at 48 kHz)
+// and prints "ms=N hz=F": how long the sound lasted and its pitch, from the
+// sign changes between its first and last sample that is not silent.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -17,6 +20,7 @@
 #include <sys/time.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -165,17 +169,40 @@ int Titled(Display* display, int seconds) {
   }
 }
 
+int Tone(const char* path) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) {
+    std::fprintf(stderr, "window_probe: cannot read %s\n", path);
+    return 1;
+  }
+  std::vector<std::int16_t> samples;
+  std::int16_t sample = 0;
+  while (std::fread(&sample, sizeof sample, 1, file) == 1) samples.push_back(sample);
+  std::fclose(file);
+  constexpr double kRate = 48000;
+  const auto first = std::find_if(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; });
+  const auto last = std::find_if(samples.rbegin(), samples.rend(), [](std::int16_t s) { return s != 0; }).base();
+  long changes = 0;
+  for (auto it = first; it != last && it + 1 != last; ++it)
+    if ((*it < 0) != (*(it + 1) < 0)) ++changes;
+  const double seconds = first < last ? static_cast<double>(last - first) / kRate : 0;
+  std::printf("ms=%.0f hz=%.0f\n", seconds * 1000, seconds > 0 ? static_cast<double>(changes) / 2 / seconds : 0.0);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr,
-                 "usage: window_probe colours|title|close|destroy WINDOW_ID, colours FILE.png, or titled SECONDS\n");
+                 "usage: window_probe colours|title|close|destroy WINDOW_ID, colours FILE.png, titled SECONDS, or tone "
+                 "FILE.raw\n");
     return 2;
   }
   const std::string what = argv[1];
   const std::string target = argv[2];
   if (what == "colours" && target.ends_with(".png")) return ColoursOfPng(target.c_str());
+  if (what == "tone") return Tone(target.c_str());
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
     std::fprintf(stderr, "window_probe: cannot open the display\n");

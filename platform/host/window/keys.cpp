@@ -27,6 +27,7 @@ KeyAction Function(int number, bool ctrl, bool alt) {
 KeyAction PcKeyAction(PcKey key, const WindowModifiers& modifiers) {
   switch (key) {
     case PcKey::kEnter: return modifiers.alt ? Command(HostCommand::kToggleFullscreen) : Key(key);
+    case PcKey::kIns: return modifiers.shift ? KeyAction{KeyAction::Kind::kPaste, {}, {}} : Key(key);
     case PcKey::kTab: return Key(modifiers.shift ? PcKey::kShiftTab : key);
     case PcKey::kLeft: return Key(modifiers.ctrl ? PcKey::kCtrlLeft : key);
     case PcKey::kRight: return Key(modifiers.ctrl ? PcKey::kCtrlRight : key);
@@ -43,7 +44,11 @@ KeyAction TranslateKey(const WindowKey& key, const WindowModifiers& modifiers) {
     // With Num Lock on the keypad's digits arrive as text.
     case WindowKey::Kind::kKeypad: return modifiers.num_lock ? KeyAction{} : Key(key.pc);
     case WindowKey::Kind::kFunction: return Function(key.number, modifiers.ctrl, modifiers.alt);
-    case WindowKey::Kind::kLetter: return modifiers.ctrl && !modifiers.alt ? Key(CtrlLetter(key.letter)) : KeyAction{};
+    case WindowKey::Kind::kLetter:
+      if (modifiers.ctrl && !modifiers.alt) return Key(CtrlLetter(key.letter));
+      [[fallthrough]];
+    case WindowKey::Kind::kDigit:
+      return modifiers.alt && !modifiers.alt_gr && !modifiers.ctrl ? Key(AltKey(key.letter)) : KeyAction{};
     case WindowKey::Kind::kPrintScreen: return Command(HostCommand::kScreenshot);
     case WindowKey::Kind::kPause:
       if (modifiers.ctrl) return {KeyAction::Kind::kBreak, {}, {}};

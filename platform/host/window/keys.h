@@ -13,24 +13,28 @@
 namespace platform::host {
 
 // A key of the window's keyboard. Printable keys arrive as typed text, so
-// only the letters are told apart among them, for Ctrl with a letter.
+// only the letters and digits are told apart among them, for Ctrl and Alt.
 struct WindowKey {
-  enum class Kind { kOther, kPc, kKeypad, kFunction, kLetter, kPrintScreen, kPause };
+  enum class Kind { kOther, kPc, kKeypad, kFunction, kLetter, kDigit, kPrintScreen, kPause };
   Kind kind = Kind::kOther;
   PcKey pc = PcKey::kEnter;  // kPc: the key; kKeypad: the key it is while Num Lock is off
   int number = 0;            // kFunction: 1 to 12
-  char letter = 0;           // kLetter: 'a' to 'z'
+  char letter = 0;           // kLetter: 'a' to 'z'; kDigit: '0' to '9'
 };
 
 struct WindowModifiers {
   bool ctrl = false;
-  bool alt = false;
+  bool alt = false;  // either Alt
   bool shift = false;
   bool num_lock = false;
+  // The right Alt, which many layouts make AltGr: with it a letter or digit
+  // types the character the layout gives it.
+  bool alt_gr = false;
 };
 
 struct KeyAction {
-  enum class Kind { kNone, kKey, kBreak, kCommand };
+  // kPaste: type the clipboard's text.
+  enum class Kind { kNone, kKey, kBreak, kCommand, kPaste };
   Kind kind = Kind::kNone;
   BiosKey key;  // kKey
   HostCommand command = HostCommand::kScreenshot;
@@ -38,7 +42,8 @@ struct KeyAction {
 };
 
 // A key-down with the modifiers held. Printable characters give kNone:
-// they arrive as text input (TextInputCodes).
+// they arrive as text input (TextInputCodes). An Alt key (the left Alt
+// with a letter or digit) comes with text input too, which is not typed.
 KeyAction TranslateKey(const WindowKey& key, const WindowModifiers& modifiers);
 
 // The code page 437 codes of typed UTF-8 text; characters the code page

@@ -71,12 +71,13 @@ SdlWindow OpenSdlWindow(const Options& options, std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // The host's signal table answers SIGINT and SIGTERM as it does the rest.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  CatchXErrors();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = "cannot open " + display + ": " + SDL_GetError();
     return {};
   }
   SDL_Window* window = OpenWindow(options, error);
-  if (window != nullptr) CatchXErrors(window);
+  if (window != nullptr) WatchXWindow(window);
   SDL_Renderer* renderer = nullptr;
   if (window != nullptr) {
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);

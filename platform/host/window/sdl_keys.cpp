@@ -12,6 +12,7 @@ WindowKey Keypad(PcKey key) { return {WindowKey::Kind::kKeypad, key}; }
 WindowKey ToWindowKey(SDL_Keycode key) {
   if (key >= SDLK_F1 && key <= SDLK_F12) return {WindowKey::Kind::kFunction, {}, key - SDLK_F1 + 1};
   if (key >= SDLK_a && key <= SDLK_z) return {WindowKey::Kind::kLetter, {}, 0, static_cast<char>(key)};
+  if (key >= SDLK_0 && key <= SDLK_9) return {WindowKey::Kind::kDigit, {}, 0, static_cast<char>(key)};
   switch (key) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return Pc(PcKey::kEnter);
@@ -46,7 +47,7 @@ WindowKey ToWindowKey(SDL_Keycode key) {
 
 WindowModifiers ToWindowModifiers(Uint16 modifiers) {
   return {(modifiers & KMOD_CTRL) != 0, (modifiers & KMOD_ALT) != 0, (modifiers & KMOD_SHIFT) != 0,
-          (modifiers & KMOD_NUM) != 0};
+          (modifiers & KMOD_NUM) != 0, (modifiers & (KMOD_RALT | KMOD_MODE)) != 0};
 }
 
 }  // namespace platform::host

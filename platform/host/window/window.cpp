@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "platform/host/font_unifont.h"
@@ -19,6 +20,7 @@
 #include "platform/host/window/layout.h"
 #include "platform/host/window/open.h"
 #include "platform/host/window/sdl_keys.h"
+#include "platform/host/window/speaker.h"
 #include "platform/host/window/title.h"
 #include "platform/host/window/x_errors.h"
 
@@ -66,6 +68,7 @@ class WindowBackend final : public Backend {
     // What the X server took away cannot be freed: asking would only fail,
     // and past SDL's own error handler, which it puts back as it ends.
     if (LostWindow() != WindowLoss::kNone) return;
+    speaker_.Close();
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
@@ -78,12 +81,15 @@ class WindowBackend final : public Backend {
   HostTime Now() const override { return Clock::now(); }
   void WaitInput(InputSink& sink, std::optional<HostTime> until) override;
   bool Watched() const override { return true; }
+  void Bell() override { speaker_.Beep(); }
   void Finish(const TextScreen& final_screen) override;
 
  private:
   bool Handle(const SDL_Event& event, InputSink& sink);
   // The user, a signal or the display ends the run.
   void Break(InputSink& sink);
+  // Hands SDL's text (owned, freed here) to the sink; true when there was some.
+  bool Paste(char* text, InputSink& sink);
   // Breaks for a signal or a lost display; true when either came.
   bool BrokenFromOutside(InputSink& sink);
   void Upload();
@@ -95,6 +101,7 @@ class WindowBackend final : public Backend {
   void DrawIfDue();
 
   HostSignals signals_;
+  Speaker speaker_;
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   SDL_Texture* texture_ = nullptr;
@@ -115,6 +122,7 @@ class WindowBackend final : public Backend {
   int vsync_ = -1;
   bool broken_ = false;  // a user break ended the run: nothing is left to read
   bool ended_ = false;
+  bool alt_key_typed_ = false;  // the text input that follows it is not typed again
 };
 
 void WindowBackend::Present(const ShownScreen& screen, const HostStatus& status) {
@@ -271,6 +279,7 @@ bool WindowBackend::Handle(const SDL_Event& event, InputSink& sink) {
       drawn_ = false;  // exposed, resized, moved to another display...
       return false;
     case SDL_TEXTINPUT: {
+      if (std::exchange(alt_key_typed_, false)) return false;  // the Alt key's letter, already delivered
       const std::vector<std::uint8_t> codes = TextInputCodes(event.text.text);
       for (const std::uint8_t code : codes) sink.Key(CharKey(code));
       return !codes.empty();
@@ -280,10 +289,15 @@ bool WindowBackend::Handle(const SDL_Event& event, InputSink& sink) {
         sink.UserBreak();
         return true;
       }
-      const KeyAction action = TranslateKey(ToWindowKey(event.key.keysym.sym), ToWindowModifiers(event.key.keysym.mod));
+      const WindowKey key = ToWindowKey(event.key.keysym.sym);
+      const KeyAction action = TranslateKey(key, ToWindowModifiers(event.key.keysym.mod));
+      alt_key_typed_ = action.kind == KeyAction::Kind::kKey &&
+                       (key.kind == WindowKey::Kind::kLetter || key.kind == WindowKey::Kind::kDigit) &&
+                       action.key.code == 0;
       switch (action.kind) {
         case KeyAction::Kind::kNone: return false;
         case KeyAction::Kind::kKey: sink.Key(action.key); return true;
+        case KeyAction::Kind::kPaste: return Paste(SDL_GetClipboardText(), sink);
         case KeyAction::Kind::kBreak: Break(sink); return true;
         case KeyAction::Kind::kCommand:
           if (event.key.repeat != 0) return false;  // a held key asks once
@@ -298,8 +312,18 @@ bool WindowBackend::Handle(const SDL_Event& event, InputSink& sink) {
       }
       return false;
     }
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button != SDL_BUTTON_MIDDLE) return false;
+      return Paste(SDL_GetPrimarySelectionText(), sink);
     default: return false;
   }
+}
+
+bool WindowBackend::Paste(char* text, InputSink& sink) {
+  const bool any = text != nullptr && *text != '\0';
+  if (any) sink.Paste(text);
+  SDL_free(text);
+  return any;
 }
 
 }  // namespace

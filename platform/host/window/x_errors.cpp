@@ -42,13 +42,16 @@ int OnProtocolError(Display* display, XErrorEvent* event) {
 
 }  // namespace
 
-void CatchXErrors(SDL_Window* window) {
+void CatchXErrors() {
+  XSetErrorHandler(OnProtocolError);
+  XSetIOErrorHandler(OnIoError);
+}
+
+void WatchXWindow(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
   g_window = info.info.x11.window;
-  XSetErrorHandler(OnProtocolError);
-  XSetIOErrorHandler(OnIoError);
   XSetIOErrorExitHandler(info.info.x11.display, OnIoErrorExit, nullptr);
 }
 

@@ -6,10 +6,15 @@ struct SDL_Window;
 
 namespace platform::host {
 
-// Installs the handlers when the window is on an X display; elsewhere does
-// nothing. A request the server refuses (one for a window gone under load,
-// say) is told once on standard error and the run goes on.
-void CatchXErrors(SDL_Window* window);
+// Installs the handlers, before SDL starts: SDL keeps the handler it finds
+// and puts it back as it ends, just before it closes the connections whose
+// last errors are still to come. A request the server refuses is told once
+// on standard error and the run goes on; one for the window itself once it
+// has gone (SDL wakes its own waits with events sent to the window, from a
+// connection of their own) is the window's loss.
+void CatchXErrors();
+// Watches the window and its connection when it is on an X display.
+void WatchXWindow(SDL_Window* window);
 
 // What the X server took away: nothing, the window (another client
 // destroyed it), or the whole connection, after which no SDL call may touch
