@@ -78,9 +78,12 @@ find_window() {
   done
   fail "$name: no window titled Nebulor appeared"
 }
+# A window that ends the run as a key goes down can leave xdotool's key up
+# unsent: no modifier is left held for the next run.
 start() {
   launch "$@"
   find_window "$1"
+  xdotool keyup Alt_L Alt_R Control_L Control_R Shift_L Shift_R
   xdotool windowfocus --sync "${window[$1]}"
 }
 
@@ -197,7 +200,7 @@ xdotool mousemove --window "${window[typed]}" 200 200 click 2
 # taken Alt+X, before the screenshot that holds the keys taken so far.
 bell_sounded() { [[ $("$probe" tone "$work/bell.raw" 2>/dev/null) =~ ^ms=(9[0-9]|10[0-9]|110)\ hz=(7[5-9][0-9]|8[0-4][0-9])$ ]]; }
 xdotool key alt+x ctrl+g
-wait_for "the bell is not a tone of about 800 Hz for 100 ms: $("$probe" tone "$work/bell.raw")" 300 bell_sounded
+wait_for "the bell is not a tone of about 800 Hz for 100 ms" 300 bell_sounded
 xdotool key ctrl+F5
 wait_for "Ctrl+F5 saved no screenshot" 300 shot_saved typed
 xdotool key ctrl+Pause

@@ -71,6 +71,9 @@ SdlWindow OpenSdlWindow(const Options& options, std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // The host's signal table answers SIGINT and SIGTERM as it does the rest.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A middle click pastes even where it is the click that focuses the
+  // window, as in other X programs; SDL would drop it.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   CatchXErrors();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = "cannot open " + display + ": " + SDL_GetError();

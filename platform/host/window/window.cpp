@@ -231,6 +231,8 @@ bool WindowBackend::BrokenFromOutside(InputSink& sink) {
     }
     return true;
   }
+  if (const std::string refusal = UntoldRefusal(); !refusal.empty())
+    std::fprintf(stderr, "nebulor: the X server refused a request (%s); going on\n", refusal.c_str());
   signals_.DrainWakes();
   if (!signals_.TakeBreak()) return false;
   Break(sink);

@@ -5,7 +5,8 @@
 #include <X11/Xlib.h>
 
 #include <atomic>
-#include <cstdio>
+#include <mutex>
+#include <string>
 
 namespace platform::host {
 
@@ -14,7 +15,11 @@ namespace {
 // Set from inside Xlib, on whichever thread met the error.
 constinit std::atomic<WindowLoss> g_loss{WindowLoss::kNone};
 constinit std::atomic<unsigned long> g_window{0};
-constinit std::atomic<bool> g_error_told{false};
+// The first request refused; kept, not told at once, since the errors that
+// follow a window's loss may come before the one that shows it.
+std::mutex g_refusal_mutex;
+std::string g_refusal;
+bool g_refusal_told = false;
 
 int OnIoError(Display*) {
   g_loss = WindowLoss::kDisplay;
@@ -31,11 +36,11 @@ int OnProtocolError(Display* display, XErrorEvent* event) {
     g_loss.compare_exchange_strong(none, WindowLoss::kWindow);
     return 0;
   }
-  if (!g_error_told.exchange(true)) {
+  std::lock_guard lock(g_refusal_mutex);
+  if (g_refusal.empty()) {
     char text[128] = {};
     XGetErrorText(display, event->error_code, text, sizeof text);
-    std::fprintf(stderr, "nebulor: the X server refused a request (%s, request %d); going on\n", text,
-                 event->request_code);
+    g_refusal = std::string(text) + ", request " + std::to_string(event->request_code);
   }
   return 0;
 }
@@ -56,5 +61,12 @@ void WatchXWindow(SDL_Window* window) {
 }
 
 WindowLoss LostWindow() { return g_loss; }
+
+std::string UntoldRefusal() {
+  std::lock_guard lock(g_refusal_mutex);
+  if (g_refusal_told || g_refusal.empty()) return "";
+  g_refusal_told = true;
+  return g_refusal;
+}
 
 }  // namespace platform::host

@@ -2,15 +2,17 @@
 // exit with code 1, past the program's exit path.
 #pragma once
 
+#include <string>
+
 struct SDL_Window;
 
 namespace platform::host {
 
 // Installs the handlers, before SDL starts: SDL keeps the handler it finds
 // and puts it back as it ends, just before it closes the connections whose
-// last errors are still to come. A request the server refuses is told once
-// on standard error and the run goes on; one for the window itself once it
-// has gone (SDL wakes its own waits with events sent to the window, from a
+// last errors are still to come. A request the server refuses is noted
+// (UntoldRefusal) and the run goes on; one for the window itself once it has
+// gone (SDL wakes its own waits with events sent to the window, from a
 // connection of their own) is the window's loss.
 void CatchXErrors();
 // Watches the window and its connection when it is on an X display.
@@ -21,5 +23,9 @@ void WatchXWindow(SDL_Window* window);
 // the window again.
 enum class WindowLoss { kNone, kWindow, kDisplay };
 WindowLoss LostWindow();
+
+// The first request the server refused, as text, the first time it is asked
+// for; empty otherwise.
+std::string UntoldRefusal();
 
 }  // namespace platform::host
