@@ -9,6 +9,7 @@
 #include "platform/host/web/dom_keys.h"
 #include "platform/host/web/query_options.h"
 
+using platform::host::AltKey;
 using platform::host::Bios;
 using platform::host::BiosKey;
 using platform::host::CharKey;
@@ -75,8 +76,8 @@ TEST(PageKeys, CharactersTypeTheirCodePageCodesAndCtrlLettersTheirControlCodes) 
       {"\xC3\xA9", kNone, {Key(CharKey(0x82))}},  // é
       {"@", kAltGr, {Key(CharKey('@'))}},         // AltGr holds Ctrl and Alt
       {"1", kCtrl, {}},
-      {"a", kAlt, {}},
-      {"\xE2\x82\xAC", kNone, {}},  // € is not in the code page
+      {"a", kAlt, {Key(AltKey('a'))}},  // 0 and the key's scan code, as from a PC keyboard
+      {"\xE2\x82\xAC", kNone, {}},      // € is not in the code page
       {"Dead", kNone, {}},
       {"Shift", kShift, {}},
       {"Unidentified", kNone, {}},
