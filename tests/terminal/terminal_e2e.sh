@@ -9,6 +9,9 @@ overflow=$2
 work=$(mktemp -d)
 socket="nebulor-terminal-e2e-$$"
 failures=0
+# How long, in tenths of a second, a wait lasts before it fails: long, for a
+# loaded machine.
+patience=300
 
 tm() { tmux -L "$socket" -f /dev/null "$@"; }
 cleanup() {
@@ -48,7 +51,7 @@ cursor() { tm display -p -t "$1" '#{cursor_x},#{cursor_y}'; }
 keys() { tm send-keys -t "$@"; }
 
 wait_for_text() {  # session pattern
-  for _ in $(seq 100); do
+  for _ in $(seq "$patience"); do
     screen "$1" | grep -q -- "$2" && return 0
     sleep 0.1
   done
@@ -59,7 +62,7 @@ wait_for_text() {  # session pattern
 # Braille cells: the picture of the animation.
 picture_cells() { screen "$1" | LC_ALL=C.UTF-8 grep -oP '[\x{2801}-\x{28FF}]' | wc -l; }
 wait_for_picture() {
-  for _ in $(seq 100); do
+  for _ in $(seq "$patience"); do
     [ "$(picture_cells "$1")" -gt 100 ] && return 0
     sleep 0.1
   done
@@ -68,14 +71,14 @@ wait_for_picture() {
 }
 # What the program wrote to the terminal (DECSCUSR for the cursor shape).
 wait_for_output() {  # session pattern
-  for _ in $(seq 50); do
+  for _ in $(seq "$patience"); do
     tr -d '\n' <"$work/$1.out" | LC_ALL=C grep -q -- "$2" && return 0
     sleep 0.1
   done
   return 1
 }
 wait_for_exit() {  # session
-  for _ in $(seq 100); do
+  for _ in $(seq "$patience"); do
     [ -s "$work/$1.rc" ] && return 0
     sleep 0.1
   done
@@ -135,12 +138,16 @@ first=$(screen main)
 # An 80x30 picture (4:3 of cells twice as tall as wide) centred in 100 columns.
 LC_ALL=C.UTF-8 grep -q '^          ⡏⠉⠉' <<<"$first" || fail "picture frame not at column 11 of row 1: $(row main 1)"
 LC_ALL=C.UTF-8 grep -q '^          ⣇⣀⣀' <(row main 30) || fail "picture frame not down to row 30: $(row main 30)"
-sleep 0.5
-[ "$(screen main)" != "$first" ] || fail "the picture does not move"
+moved=
+for _ in $(seq "$patience"); do
+  [ "$(screen main)" != "$first" ] && moved=1 && break
+  sleep 0.1
+done
+[ -n "$moved" ] || fail "the picture does not move"
 # A resize refits the picture: 107x40 (4:3) centred in 120 columns.
 tm resize-window -t main -x 120 -y 40
 wait_for_row() {  # session row pattern
-  for _ in $(seq 50); do
+  for _ in $(seq "$patience"); do
     row "$1" "$2" | LC_ALL=C.UTF-8 grep -q -- "$3" && return 0
     sleep 0.1
   done
@@ -179,7 +186,7 @@ check_restored short
 # shows the screen again.
 narrow_line="Nebulor needs at least 80 columns and 10 rows"
 wait_for_only_line() {  # session row line
-  for _ in $(seq 100); do
+  for _ in $(seq "$patience"); do
     [ "$(screen "$1" | grep -n -v '^$')" == "$2:$3" ] && return 0
     sleep 0.1
   done

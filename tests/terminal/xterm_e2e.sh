@@ -72,7 +72,7 @@ done
 echo "ok: the views are black with white frames in a white xterm ($seen)"
 
 kill -TERM "$(cat "$work/pid")"
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   [ -s "$work/rc" ] && break
   sleep 0.1
 done
