@@ -1,6 +1,7 @@
 #include "platform/host/window/open.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 
 #include "platform/host/window/x_errors.h"
@@ -25,17 +26,25 @@ bool SoftwareOpenGl(SDL_Renderer* renderer) {
   return false;
 }
 
-// The window is made for OpenGL from the start: SDL would otherwise replace
-// it with a new one when the renderer needs OpenGL, and a window that comes
-// and goes is one that others may find dead.
-SDL_Window* OpenWindow(const Options& options, std::string& error) {
+// Without a graphics device OpenGL can only be drawn by the processor, and
+// finding that out would load a software rasteriser with a thread a core and
+// tens of megabytes that nothing then uses.
+bool NoGraphicsDevice() {
+  std::error_code ignored;
+  return !std::filesystem::exists("/dev/dri", ignored) && !std::filesystem::exists("/dev/nvidia0", ignored);
+}
+
+// The window is made for OpenGL from the start when it may use it: SDL would
+// otherwise replace it with a new one when the renderer needs OpenGL, and a
+// window that comes and goes is one that others may find dead.
+SDL_Window* OpenWindow(const Options& options, bool opengl, std::string& error) {
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   const auto open = [&](Uint32 with) {
     return SDL_CreateWindow("Nebulor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * options.scale,
                             480 * options.scale, flags | with);
   };
-  SDL_Window* window = open(SDL_WINDOW_OPENGL);
+  SDL_Window* window = opengl ? open(SDL_WINDOW_OPENGL) : nullptr;
   if (window == nullptr) window = open(0);  // no OpenGL at all: SDL draws by itself
   if (window == nullptr)
     error = std::string("cannot open a window: ") + SDL_GetError();
@@ -79,12 +88,19 @@ SdlWindow OpenSdlWindow(const Options& options, std::string& error) {
     error = "cannot open " + display + ": " + SDL_GetError();
     return {};
   }
-  SDL_Window* window = OpenWindow(options, error);
+  // Where the user chose no renderer, the X display's window draws by itself
+  // on a machine without a graphics device; elsewhere a software rasteriser
+  // met while looking starts none of its threads, as it is dropped.
+  const bool own_choice = NonEmptyEnvironment("SDL_RENDER_DRIVER") != nullptr;
+  const bool software = !own_choice && std::string_view(SDL_GetCurrentVideoDriver()) == "x11" && NoGraphicsDevice();
+  if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (!own_choice) setenv("LP_NUM_THREADS", "0", 0);
+  SDL_Window* window = OpenWindow(options, !software, error);
   if (window != nullptr) WatchXWindow(window);
   SDL_Renderer* renderer = nullptr;
-  if (window != nullptr) {
+  if (window != nullptr && !software) {
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (renderer != nullptr && NonEmptyEnvironment("SDL_RENDER_DRIVER") == nullptr && SoftwareOpenGl(renderer)) {
+    if (renderer != nullptr && !own_choice && SoftwareOpenGl(renderer)) {
       SDL_DestroyRenderer(renderer);
       renderer = nullptr;
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
