@@ -106,8 +106,8 @@ SdlWindow OpenSdlWindow(const Options& options, std::string& error) {
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
   }
-  if (window != nullptr && renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  if (window != nullptr && renderer == nullptr) {
+  // Without a graphics card the window's own pixels are drawn into directly.
+  if (window != nullptr && renderer == nullptr && SDL_GetWindowSurface(window) == nullptr) {
     error = std::string("cannot draw in a window: ") + SDL_GetError();
     SDL_DestroyWindow(window);
     window = nullptr;

@@ -1,5 +1,5 @@
 // Opening the window: SDL on the desktop's own display, a window of the
-// asked size, and a renderer that draws it at a bearable cost.
+// asked size, and a renderer where a graphics card draws it.
 #pragma once
 
 #include <SDL.h>
@@ -11,6 +11,7 @@
 namespace platform::host {
 
 // The caller owns both, and SDL's video with them, and ends all three.
+// Without a renderer the processor draws, into the window's surface.
 struct SdlWindow {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;

@@ -6,9 +6,9 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -19,6 +19,7 @@
 #include "platform/host/window/keys.h"
 #include "platform/host/window/layout.h"
 #include "platform/host/window/open.h"
+#include "platform/host/window/scaled_frame.h"
 #include "platform/host/window/sdl_keys.h"
 #include "platform/host/window/speaker.h"
 #include "platform/host/window/title.h"
@@ -36,7 +37,16 @@ constexpr milliseconds kBlink{250};
 constexpr Rgb kCursorColour{170, 170, 170};
 constexpr milliseconds kSignalLook{100};
 
-Uint32 Argb(Rgb c) { return 0xFF000000u | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | Uint32{c.b}; }
+Uint32 Xrgb(Rgb c) { return (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | Uint32{c.b}; }
+
+struct SurfaceFree {
+  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+bool SamePicture(const IndexedImage& a, const IndexedImage& b) {
+  return a.width == b.width && a.height == b.height && a.palette == b.palette && a.pixels == b.pixels;
+}
 
 // A modifier alone leaves nothing: switching away from an ended run with
 // Alt+Tab must not close it.
@@ -70,7 +80,8 @@ class WindowBackend final : public Backend {
     if (LostWindow() != WindowLoss::kNone) return;
     speaker_.Close();
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    SDL_DestroyRenderer(renderer_);
+    frame_surface_.reset();
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
     SDL_Quit();
   }
@@ -92,10 +103,13 @@ class WindowBackend final : public Backend {
   bool Paste(char* text, InputSink& sink);
   // Breaks for a signal or a lost display; true when either came.
   bool BrokenFromOutside(InputSink& sink);
+  ColourTable Colours() const;
   void Upload();
   void Draw();
   // Minimised or hidden: nothing is drawn until it is shown again.
   bool Unseen() const { return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0; }
+  void DrawWithRenderer();
+  void DrawOnSurface();
   // The blink's phase counts from the window's opening.
   bool CursorShown() const { return cursor_ && ((Clock::now() - opened_) / kBlink) % 2 == 0; }
   void DrawIfDue();
@@ -103,14 +117,15 @@ class WindowBackend final : public Backend {
   HostSignals signals_;
   Speaker speaker_;
   SDL_Window* window_;
-  SDL_Renderer* renderer_;
+  SDL_Renderer* renderer_;  // none where the processor draws, into the window's own pixels
   SDL_Texture* texture_ = nullptr;
   int texture_w_ = 0;
   int texture_h_ = 0;
+  SurfacePtr frame_surface_;  // frame_ for SDL to stretch into the window's pixels
   int refresh_hz_ = 0;
 
   IndexedImage frame_;
-  std::vector<Uint32> argb_;
+  IndexedImage next_;                // the screen taken, until it is known to differ from frame_
   std::optional<PixelRect> cursor_;  // in frame pixels, when the text screen is shown
   bool drawn_ = false;               // the window shows the frame and cursor phase as they are
   bool uploaded_ = false;            // the texture holds frame_
@@ -134,37 +149,51 @@ void WindowBackend::Present(const ShownScreen& screen, const HostStatus& status)
     SDL_SetWindowTitle(window_, title_.c_str());
   }
   const int vsync = UseVsync(status.fps, refresh_hz_) ? 1 : 0;
-  if (vsync != vsync_) {
+  if (renderer_ != nullptr && vsync != vsync_) {
     vsync_ = vsync;
     SDL_RenderSetVSync(renderer_, vsync);  // where the renderer cannot, presents just do not wait
   }
-  cursor_.reset();
+  std::optional<PixelRect> cursor;
   if (!screen.graphics) {
-    RenderTextScreen(*screen.text, frame_);
+    RenderTextScreen(*screen.text, next_);
     const TextScreen& text = *screen.text;
-    cursor_ = CursorBlock(text.CursorColumn(), text.CursorRow(), text.Shape(), CellFont::kWidth, CellFont::kHeight);
+    cursor = CursorBlock(text.CursorColumn(), text.CursorRow(), text.Shape(), CellFont::kWidth, CellFont::kHeight);
   } else {
-    ShownPicture(screen, frame_);
+    ShownPicture(screen, next_);
   }
+  // A screen that has not changed is not drawn again: paused, in the dialog
+  // or with a still picture the window costs next to nothing.
+  if (cursor == cursor_ && SamePicture(next_, frame_)) return;
+  std::swap(frame_, next_);
+  cursor_ = cursor;
   uploaded_ = false;
   drawn_ = false;
   DrawIfDue();
 }
 
+ColourTable WindowBackend::Colours() const {
+  ColourTable colours{};
+  for (std::size_t i = 0; i < frame_.palette.size() && i < colours.size(); ++i) colours[i] = Xrgb(frame_.palette[i]);
+  return colours;
+}
+
+// A texture without alpha, which is copied as it stands where one with alpha
+// would be blended.
 void WindowBackend::Upload() {
-  std::array<Uint32, 256> colours{};
-  for (std::size_t i = 0; i < frame_.palette.size() && i < colours.size(); ++i) colours[i] = Argb(frame_.palette[i]);
-  argb_.resize(frame_.pixels.size());
-  for (std::size_t i = 0; i < frame_.pixels.size(); ++i) argb_[i] = colours[frame_.pixels[i]];
   if (texture_ == nullptr || texture_w_ != frame_.width || texture_h_ != frame_.height) {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame_.width,
-                                 frame_.height);
+    texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frame_.width, frame_.height);
     texture_w_ = frame_.width;
     texture_h_ = frame_.height;
   }
-  if (texture_ != nullptr)
-    SDL_UpdateTexture(texture_, nullptr, argb_.data(), frame_.width * static_cast<int>(sizeof(Uint32)));
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (texture_ != nullptr && SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+    WriteScaled(frame_, Colours(), 1, static_cast<std::uint8_t*>(pixels), pitch);
+    SDL_UnlockTexture(texture_);
+  }
+  uploaded_ = true;
 }
 
 void WindowBackend::DrawIfDue() {
@@ -178,8 +207,16 @@ void WindowBackend::DrawIfDue() {
 void WindowBackend::Draw() {
   // Shown again, the window tells it with an event, which draws it anew.
   if (Unseen()) return;
+  if (renderer_ != nullptr)
+    DrawWithRenderer();
+  else
+    DrawOnSurface();
+  drawn_ = true;
+  last_draw_ = Clock::now();
+}
+
+void WindowBackend::DrawWithRenderer() {
   if (!uploaded_) Upload();
-  uploaded_ = true;
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   int width = 0;
@@ -191,15 +228,50 @@ void WindowBackend::Draw() {
     SDL_RenderCopy(renderer_, texture_, nullptr, &destination);
     cursor_drawn_ = CursorShown();
     if (cursor_drawn_) {
-      const PixelRect block = MapToArea(area, texture_w_, texture_h_, *cursor_);
+      const PixelRect block = MapToArea(area, frame_.width, frame_.height, *cursor_);
       const SDL_Rect rect{block.x, block.y, block.w, block.h};
       SDL_SetRenderDrawColor(renderer_, kCursorColour.r, kCursorColour.g, kCursorColour.b, 255);
       SDL_RenderFillRect(renderer_, &rect);
     }
   }
   SDL_RenderPresent(renderer_);
-  drawn_ = true;
-  last_draw_ = Clock::now();
+}
+
+// Where the 4:3 area is a whole multiple of the frame, the frame goes into
+// the window's pixels in one pass from its palette indices; SDL's stretch,
+// pixel by pixel, costs several times that, and is left for other sizes.
+void WindowBackend::DrawOnSurface() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);  // made anew after a resize
+  if (surface == nullptr) return;
+  const PixelRect area = AspectArea(surface->w, surface->h);
+  if (area.w != surface->w || area.h != surface->h)
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  if (area.w > 0 && frame_.width > 0 && frame_.height > 0) {
+    const int scale = WholeScale(area, frame_.width, frame_.height);
+    if (scale > 0 && surface->format->format == SDL_PIXELFORMAT_RGB888 && SDL_LockSurface(surface) == 0) {
+      auto* corner = static_cast<std::uint8_t*>(surface->pixels) +
+                     static_cast<std::ptrdiff_t>(area.y) * surface->pitch +
+                     static_cast<std::ptrdiff_t>(area.x) * surface->format->BytesPerPixel;
+      WriteScaled(frame_, Colours(), scale, corner, surface->pitch);
+      SDL_UnlockSurface(surface);
+    } else {
+      if (frame_surface_ == nullptr || frame_surface_->w != frame_.width || frame_surface_->h != frame_.height)
+        frame_surface_.reset(
+            SDL_CreateRGBSurfaceWithFormat(0, frame_.width, frame_.height, 32, SDL_PIXELFORMAT_RGB888));
+      if (frame_surface_ != nullptr) {
+        WriteScaled(frame_, Colours(), 1, static_cast<std::uint8_t*>(frame_surface_->pixels), frame_surface_->pitch);
+        SDL_Rect destination{area.x, area.y, area.w, area.h};
+        SDL_BlitScaled(frame_surface_.get(), nullptr, surface, &destination);
+      }
+    }
+    cursor_drawn_ = CursorShown();
+    if (cursor_drawn_) {
+      const PixelRect block = MapToArea(area, frame_.width, frame_.height, *cursor_);
+      const SDL_Rect rect{block.x, block.y, block.w, block.h};
+      SDL_FillRect(surface, &rect, SDL_MapRGB(surface->format, kCursorColour.r, kCursorColour.g, kCursorColour.b));
+    }
+  }
+  SDL_UpdateWindowSurface(window_);
 }
 
 void WindowBackend::Finish(const TextScreen& final_screen) {

@@ -1,0 +1,52 @@
+#include "platform/host/window/scaled_frame.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::host {
+
+int WholeScale(const PixelRect& area, int picture_w, int picture_h) {
+  if (picture_w <= 0 || picture_h <= 0) return 0;
+  const int scale = area.w / picture_w;
+  return scale >= 1 && area.w == scale * picture_w && area.h == scale * picture_h ? scale : 0;
+}
+
+namespace {
+
+// One row of pixels, each repeated scale times. A fixed scale lets the
+// compiler unroll the repeats, which run for millions of pixels a second.
+template <int kScale>
+void WriteRow(const std::uint8_t* source, std::size_t width, const ColourTable& colours, std::uint32_t* out) {
+  for (std::size_t x = 0; x < width; ++x) {
+    const std::uint32_t c = colours[source[x]];
+    for (int k = 0; k < kScale; ++k) out[x * kScale + k] = c;
+  }
+}
+
+void WriteRow(const std::uint8_t* source, std::size_t width, const ColourTable& colours, int scale,
+              std::uint32_t* out) {
+  switch (scale) {
+    case 1: WriteRow<1>(source, width, colours, out); return;
+    case 2: WriteRow<2>(source, width, colours, out); return;
+    case 3: WriteRow<3>(source, width, colours, out); return;
+    case 4: WriteRow<4>(source, width, colours, out); return;
+    default:
+      for (std::size_t x = 0; x < width; ++x) out = std::fill_n(out, scale, colours[source[x]]);
+  }
+}
+
+}  // namespace
+
+void WriteScaled(const IndexedImage& image, const ColourTable& colours, int scale, std::uint8_t* out, int pitch) {
+  const auto width = static_cast<std::size_t>(image.width);
+  const std::size_t row_bytes = width * static_cast<std::size_t>(scale) * sizeof(std::uint32_t);
+  for (int y = 0; y < image.height; ++y) {
+    std::uint8_t* const first = out + static_cast<std::ptrdiff_t>(y) * scale * pitch;
+    WriteRow(image.pixels.data() + static_cast<std::size_t>(y) * width, width, colours, scale,
+             reinterpret_cast<std::uint32_t*>(first));
+    // The other rows of the pixel's block repeat the first.
+    for (int r = 1; r < scale; ++r) std::memcpy(first + static_cast<std::ptrdiff_t>(r) * pitch, first, row_bytes);
+  }
+}
+
+}  // namespace platform::host

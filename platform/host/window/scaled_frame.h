@@ -1,0 +1,25 @@
+// A frame made ready for the window in one pass: palette indices turned into
+// 32-bit colours, each pixel repeated a whole number of times across and
+// down, so that software drawing only has to copy it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/host/picture.h"
+#include "platform/host/window/layout.h"
+
+namespace platform::host {
+
+using ColourTable = std::array<std::uint32_t, 256>;
+
+// The whole number of times the picture fits across and down an area of the
+// window exactly, or 0 where it does not.
+int WholeScale(const PixelRect& area, int picture_w, int picture_h);
+
+// Writes image enlarged scale times into out, whose rows are pitch bytes
+// apart. Precondition: out holds scale * image.height rows of at least
+// scale * image.width pixels.
+void WriteScaled(const IndexedImage& image, const ColourTable& colours, int scale, std::uint8_t* out, int pitch);
+
+}  // namespace platform::host
