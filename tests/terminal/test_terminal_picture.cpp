@@ -164,4 +164,39 @@ TEST(TerminalPicture, FramesAreOnTheMonitorsBlackInEveryColourMode) {
   }
 }
 
+// A frame of stars in every colour: each row read alone shows what it shows
+// read after all the rows before it, so that a row left as it was may be
+// skipped.
+TEST(TerminalPicture, EachBrailleRowStandsAlone) {
+  std::vector<std::uint8_t> pixels(320 * 200, 0);
+  for (int i = 0; i < 1500; ++i) pixels[(i * 7919) % (320 * 200)] = static_cast<std::uint8_t>(1 + i % 15);
+  const platform::ShownScreen frame{true, nullptr, 320, 200, 16, pixels};
+  char term[] = "TERM=xterm-256color";
+  char colorterm[] = "COLORTERM=truecolor";
+  char* environment[] = {term, colorterm, nullptr};
+  platform::host::TerminalPicture picture(environment);
+  ASSERT_TRUE(picture.Symbols());
+  const std::string printed = picture.Print(frame, 40, 15, 10, 20);
+  const auto whole = ReadCells(printed);
+  ASSERT_GE(whole.size(), 15u);
+  std::size_t begin = 0;
+  int rows_in_colour = 0;
+  for (std::size_t y = 0; y < 15; ++y) {
+    const std::size_t end = std::min(printed.find('\n', begin), printed.size());
+    const auto alone = ReadCells(printed.substr(begin, end - begin));
+    begin = end + 1;
+    ASSERT_EQ(alone[0].size(), whole[y].size()) << "row " << y;
+    bool coloured = false;
+    for (std::size_t x = 0; x < alone[0].size(); ++x) {
+      EXPECT_EQ(alone[0][x].ch, whole[y][x].ch) << x << "," << y;
+      if (whole[y][x].ch != ' ' && whole[y][x].ch != 0x2800u) {
+        EXPECT_EQ(alone[0][x].colour, whole[y][x].colour) << x << "," << y;
+        coloured = true;
+      }
+    }
+    rows_in_colour += coloured;
+  }
+  EXPECT_GT(rows_in_colour, 10) << "the fixture must light most rows";
+}
+
 }  // namespace

@@ -24,6 +24,31 @@ const char* Lookup(char** environment, const char* name) {
   return nullptr;
 }
 
+// chafa's rows of characters, each made to stand alone: it begins on the
+// background given (braille sets only the dots' colour, one a cell serving
+// a star field best) and in the colour the rows before it left set, so that
+// a row may be written without them.
+std::string RowsStandingAlone(std::string_view printed, const std::string& background) {
+  std::string rows = background;
+  std::string colour;  // the last SGR sequence so far
+  for (std::size_t at = 0; at < printed.size();) {
+    const char c = printed[at];
+    if (c == '\033' && at + 1 < printed.size() && printed[at + 1] == '[') {
+      std::size_t end = at + 2;
+      while (end < printed.size() && !(printed[end] >= 0x40 && printed[end] <= 0x7E)) ++end;
+      const std::string_view sequence = printed.substr(at, end + 1 - at);
+      if (end < printed.size() && printed[end] == 'm') colour = sequence;
+      rows += sequence;
+      at = end + 1;
+      continue;
+    }
+    rows += c;
+    if (c == '\n') rows += background + colour;
+    ++at;
+  }
+  return rows;
+}
+
 }  // namespace
 
 struct TerminalPicture::Chafa {
@@ -146,14 +171,7 @@ std::string TerminalPicture::Print(const ShownScreen& frame, int columns, int ro
     constexpr std::string_view kTransparent = "\033P0;1;";
     if (picture.starts_with(kTransparent)) picture[4] = '0';
   } else if (chafa_->pixel_mode == CHAFA_PIXEL_MODE_SYMBOLS) {
-    // Braille sets only the dots' colour (one a cell serves a star field
-    // best); each row begins on black, which nothing in it changes.
-    std::string rows = chafa_->black;
-    for (const char c : picture) {
-      rows += c;
-      if (c == '\n') rows += chafa_->black;
-    }
-    picture = std::move(rows);
+    picture = RowsStandingAlone(picture, chafa_->black);
   }
   return picture;
 }

@@ -27,7 +27,8 @@ class TerminalPicture {
   const std::string& BlackBackground() const;
   // A graphics frame printed over columns x rows cells of cell_width x
   // cell_height pixels: in characters, one line a row with the rows
-  // separated by '\n', each starting on a black background; in pixels, one
+  // separated by '\n', each on a black background and in colours of its
+  // own, so that it may be written without the rows before it; in pixels, one
   // opaque picture from the cursor on. Empty when chafa cannot make the
   // picture.
   std::string Print(const ShownScreen& frame, int columns, int rows, int cell_width, int cell_height);

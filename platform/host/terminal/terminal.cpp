@@ -263,14 +263,20 @@ std::string TerminalBackend::GraphicsFrame() {
   if (picture.empty()) return out;
   out.reserve(out.size() + picture.size() + static_cast<std::size_t>(rect->rows) * 16);
   if (symbols) {
+    // Only the rows that changed since the last frame the terminal took.
     const std::string_view lines(picture);
+    shown_rows_.resize(static_cast<std::size_t>(rect->rows));
     std::size_t begin = 0;
     for (int row = 0; row < rect->rows && begin <= lines.size(); ++row) {
       std::size_t end = lines.find('\n', begin);
       if (end == std::string_view::npos) end = lines.size();
-      out += controls_.MoveTo(rect->top + row, rect->left);
-      out += lines.substr(begin, end - begin);
+      const std::string_view line = lines.substr(begin, end - begin);
       begin = end + 1;
+      std::string& shown = shown_rows_[static_cast<std::size_t>(row)];
+      if (line == shown) continue;
+      out += controls_.MoveTo(rect->top + row, rect->left);
+      out += line;
+      shown = line;
     }
   } else {
     out += controls_.MoveTo(rect->top, rect->left);
