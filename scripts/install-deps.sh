@@ -12,7 +12,7 @@ packages=(
   libsdl2-dev libx11-dev
   libchafa-dev libncurses-dev
   fonts-terminus-otb unifont
-  xvfb xauth xdotool tmux xterm x11-apps xclip
+  xvfb xauth xdotool tmux xterm x11-apps xclip openbox
   emscripten node-acorn nodejs chromium
   scdoc
   desktop-file-utils appstream man-db bash-completion lintian xfonts-base x11-utils

@@ -32,6 +32,24 @@ TEST(WindowLayout, EveryModeIsStretchedOverTheWholeAreaWithoutGapsBetweenPixels)
   EXPECT_EQ(pixel, (PixelRect{960, 540, 2, 5}));
 }
 
+TEST(WindowLayout, TheFirstSizeIsCutToWhatTheDesktopHolds) {
+  const struct {
+    int scale, usable_w, usable_h;
+    FirstSize size;
+  } cases[] = {
+      {2, 1920, 1080, {1280, 960, false}},
+      {3, 1920, 1080, {1280, 960, true}},  // 1440 lines do not fit in 1080
+      {3, 1920, 1440, {1920, 1440, false}},
+      {4, 3840, 1800, {1920, 1440, true}},
+      {5, 1366, 768, {640, 480, true}},  // only whole scales: 960 lines do not fit in 768
+      {2, 800, 600, {640, 480, true}},
+      {1, 600, 500, {600, 450, true}},  // smaller than one scale: the largest 4:3 size
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FirstWindowSize(c.scale, c.usable_w, c.usable_h), c.size)
+        << c.scale << " in " << c.usable_w << "x" << c.usable_h;
+}
+
 TEST(WindowLayout, CursorCoversTheShapesScanLinesAsEighthsOfTheCell) {
   EXPECT_EQ(CursorBlock(1, 1, {6, 7}, 8, 16), (PixelRect{0, 12, 8, 4}));
   EXPECT_EQ(CursorBlock(80, 25, {4, 7}, 8, 16), (PixelRect{632, 392, 8, 8}));

@@ -12,7 +12,9 @@ if ! command -v Xvfb >/dev/null; then
   echo "Xvfb is not installed"
   exit 77
 fi
-command -v xdotool >/dev/null || { echo "FAIL: xdotool is not installed"; exit 1; }
+for tool in xdotool xclip openbox; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
+done
 
 work=$(mktemp -d)
 children=()
@@ -215,6 +217,24 @@ shot=$(sed -n 's/^nebulor: screenshot saved to //p' typed.err)
 grep -aq "<A-x>" "$shot" || fail "Alt+X is not in the replay script: $(strings "$shot" | grep -a Enter)"
 echo "ok: pasting, Alt+X and the bell"
 
+# --scale=N never opens a window larger than the desktop. Without a window
+# manager a full-screen request leaves the window as it was, and the picture
+# is laid out for the window as it really is: the views' white frames reach
+# its edges. Alt+Pause after Alt+Enter shows when both have been handled.
+bounds_are() { [ "$("$probe" bounds "$1")" = "$2" ]; }
+start scaled --scale=3 --keys='<Enter*9>'
+grep -qxF "nebulor: --scale=3 would make the window larger than the desktop (1920x1080); it opens at 1280x960" \
+  scaled.err || fail "--scale=3 was not cut to the desktop"
+wait_for "the scaled window does not show the views" 300 views_in_window "${window[scaled]}"
+bounds_are "${window[scaled]}" "window=1280x960 drawn=0,0,1280,960" ||
+  fail "the scaled window: $("$probe" bounds "${window[scaled]}")"
+xdotool key alt+Return alt+Pause
+wait_for "Alt+Pause after Alt+Enter did not show in the title" 300 title_has "${window[scaled]}" "- paused"
+bounds_are "${window[scaled]}" "window=1280x960 drawn=0,0,1280,960" ||
+  fail "full screen without a window manager: $("$probe" bounds "${window[scaled]}")"
+xdotool key alt+Pause Escape
+expect_exit_0 scaled "Esc in the scaled window"
+
 # A refusal stays on the screen until a key or closing the window, and is
 # printed as the other hosts print it. A modifier alone does not leave.
 refusal="Sorry.  Program requires either CGA, EGA, or VGA."
@@ -269,6 +289,22 @@ expect_exit_0 destroyed "destroying the window"
 [ "$(cat "$work/destroyed.err")" = "nebulor: another program destroyed the window: user break" ] ||
   fail "a destroyed window is not told in one line"
 rm "$work/destroyed.err"
+
+# Full screen under a window manager fills the screen, with the picture in
+# the middle at 4:3; Alt+Enter gives the window back its size.
+start_x managed
+export DISPLAY=":$(head -n 1 "$work/managed.display")"
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+children+=($!)
+wait_for "openbox did not start" 300 eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
+start full --fullscreen --keys='<Enter*9>'
+wait_for "full screen does not fill the screen at 4:3" 300 bounds_are "${window[full]}" \
+  "window=1920x1080 drawn=240,0,1440,1080"
+xdotool key alt+Return
+wait_for "Alt+Enter did not give the window back its size" 300 bounds_are "${window[full]}" \
+  "window=1280x960 drawn=0,0,1280,960"
+xdotool key Escape
+expect_exit_0 full "Esc after full screen"
 
 # The X server goes away, in the dialog and in the animation: a user break,
 # told in one line.

@@ -4,9 +4,11 @@
 // any client may, and lists the windows made on the display with a Nebulor
 // title.
 //   window_probe colours WINDOW_ID | colours FILE.png | title WINDOW_ID | close WINDOW_ID | destroy WINDOW_ID
-//                | titled SECONDS | tone FILE.raw
+//                | bounds WINDOW_ID | titled SECONDS | tone FILE.raw
 // "colours" prints "yellow-left=N cyan-right=M grey=K": yellow pixels in the
 // left half, light cyan ones in the right half, light grey (text) anywhere.
+// "bounds" prints "window=WxH drawn=X,Y,W,H": the window's size and the
+// smallest rectangle holding every pixel that is not black.
 // "titled" prints "watching", then for SECONDS a line "titled 0x..." for
 // each window made at the top of the display that is given a Nebulor title.
 // "tone" reads what SDL's disk audio driver wrote (16-bit mono at 48 kHz)
@@ -91,6 +93,30 @@ int ColoursOfWindow(Display* display, Window window) {
     }
   XDestroyImage(image);
   return Print(counts);
+}
+
+int Bounds(Display* display, Window window) {
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, window, &attributes) == 0) return 1;
+  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (image == nullptr) {
+    std::fprintf(stderr, "window_probe: cannot read the window's pixels\n");
+    return 1;
+  }
+  int left = attributes.width, top = attributes.height, right = -1, bottom = -1;
+  for (int y = 0; y < attributes.height; ++y)
+    for (int x = 0; x < attributes.width; ++x)
+      if ((XGetPixel(image, x, y) & (image->red_mask | image->green_mask | image->blue_mask)) != 0) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  XDestroyImage(image);
+  std::printf("window=%dx%d drawn=%d,%d,%d,%d\n", attributes.width, attributes.height, left, top, right - left + 1,
+              bottom - top + 1);
+  return 0;
 }
 
 int Title(Display* display, Window window) {
@@ -194,9 +220,10 @@ int Tone(const char* path) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr,
-                 "usage: window_probe colours|title|close|destroy WINDOW_ID, colours FILE.png, titled SECONDS, or tone "
-                 "FILE.raw\n");
+    std::fprintf(
+        stderr,
+        "usage: window_probe colours|title|close|destroy|bounds WINDOW_ID, colours FILE.png, titled SECONDS, or tone "
+        "FILE.raw\n");
     return 2;
   }
   const std::string what = argv[1];
@@ -216,6 +243,7 @@ int main(int argc, char** argv) {
   const Window window = std::strtoul(target.c_str(), nullptr, 0);
   const int result = what == "colours"   ? ColoursOfWindow(display, window)
                      : what == "title"   ? Title(display, window)
+                     : what == "bounds"  ? Bounds(display, window)
                      : what == "close"   ? Close(display, window)
                      : what == "destroy" ? (XDestroyWindow(display, window), XSync(display, False), 0)
                                          : 2;

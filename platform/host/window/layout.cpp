@@ -1,5 +1,6 @@
 #include "platform/host/window/layout.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace platform::host {
@@ -33,6 +34,14 @@ std::optional<PixelRect> CursorBlock(int column, int row, CursorShape shape, int
   const int top = shape.first_line * cell_h / 8;
   const int bottom = (shape.last_line + 1) * cell_h / 8;
   return PixelRect{(column - 1) * cell_w, (row - 1) * cell_h + top, cell_w, bottom - top};
+}
+
+FirstSize FirstWindowSize(int scale, int usable_w, int usable_h) {
+  if (640 * scale <= usable_w && 480 * scale <= usable_h) return {640 * scale, 480 * scale, false};
+  const int fitting = std::min(usable_w / 640, usable_h / 480);
+  if (fitting >= 1) return {640 * fitting, 480 * fitting, true};
+  const PixelRect area = AspectArea(usable_w, usable_h);
+  return {area.w, area.h, true};
 }
 
 bool UseVsync(int fps, int refresh_hz) { return fps > 0 && fps <= (refresh_hz > 0 ? refresh_hz : 60); }

@@ -26,6 +26,16 @@ PixelRect MapToArea(const PixelRect& area, int picture_w, int picture_h, const P
 // shape shows no cursor (first line after the last, or off the cell).
 std::optional<PixelRect> CursorBlock(int column, int row, CursorShape shape, int cell_w, int cell_h);
 
+// The window's first size: scale times 640x480, cut down where the
+// desktop's usable area is smaller, to the largest whole scale it holds, or
+// below that to the largest 4:3 size it holds.
+struct FirstSize {
+  int w = 0, h = 0;
+  bool cut = false;
+  bool operator==(const FirstSize&) const = default;
+};
+FirstSize FirstWindowSize(int scale, int usable_w, int usable_h);
+
 // Presents wait for the display's refresh only when that does not hold back
 // the emulator's own pacing: not unpaced, not faster than the display.
 bool UseVsync(int fps, int refresh_hz);

@@ -1,9 +1,11 @@
 #include "platform/host/window/open.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
 
+#include "platform/host/window/layout.h"
 #include "platform/host/window/x_errors.h"
 
 namespace platform::host {
@@ -40,9 +42,15 @@ bool NoGraphicsDevice() {
 SDL_Window* OpenWindow(const Options& options, bool opengl, std::string& error) {
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  FirstSize size{640 * options.scale, 480 * options.scale, false};
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) size = FirstWindowSize(options.scale, usable.w, usable.h);
+  if (size.cut)
+    std::fprintf(stderr,
+                 "nebulor: --scale=%d would make the window larger than the desktop (%dx%d); it opens at %dx%d\n",
+                 options.scale, usable.w, usable.h, size.w, size.h);
   const auto open = [&](Uint32 with) {
-    return SDL_CreateWindow("Nebulor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * options.scale,
-                            480 * options.scale, flags | with);
+    return SDL_CreateWindow("Nebulor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h, flags | with);
   };
   SDL_Window* window = opengl ? open(SDL_WINDOW_OPENGL) : nullptr;
   if (window == nullptr) window = open(0);  // no OpenGL at all: SDL draws by itself

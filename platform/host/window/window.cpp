@@ -24,6 +24,7 @@
 #include "platform/host/window/speaker.h"
 #include "platform/host/window/title.h"
 #include "platform/host/window/x_errors.h"
+#include "platform/host/window/x_window.h"
 
 namespace platform::host {
 
@@ -73,6 +74,7 @@ class WindowBackend final : public Backend {
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0) refresh_hz_ = mode.refresh_rate;
     SDL_StartTextInput();
+    shown_size_ = XWindowSize(window_);
   }
   ~WindowBackend() override {
     // What the X server took away cannot be freed: asking would only fail,
@@ -137,7 +139,9 @@ class WindowBackend final : public Backend {
   int vsync_ = -1;
   bool broken_ = false;  // a user break ended the run: nothing is left to read
   bool ended_ = false;
-  bool alt_key_typed_ = false;  // the text input that follows it is not typed again
+  bool alt_key_typed_ = false;
+  std::optional<WindowSize> shown_size_;  // on X, what of SDL's drawing the window really shows  // the text input that
+                                          // follows it is not typed again
 };
 
 void WindowBackend::Present(const ShownScreen& screen, const HostStatus& status) {
@@ -222,6 +226,10 @@ void WindowBackend::DrawWithRenderer() {
   int width = 0;
   int height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
+  if (shown_size_) {
+    width = std::min(width, shown_size_->w);
+    height = std::min(height, shown_size_->h);
+  }
   const PixelRect area = AspectArea(width, height);
   if (texture_ != nullptr && area.w > 0) {
     const SDL_Rect destination{area.x, area.y, area.w, area.h};
@@ -351,6 +359,7 @@ bool WindowBackend::Handle(const SDL_Event& event, InputSink& sink) {
         return true;
       }
       drawn_ = false;  // exposed, resized, moved to another display...
+      shown_size_ = XWindowSize(window_);
       return false;
     case SDL_TEXTINPUT: {
       if (std::exchange(alt_key_typed_, false)) return false;  // the Alt key's letter, already delivered
@@ -379,6 +388,7 @@ bool WindowBackend::Handle(const SDL_Event& event, InputSink& sink) {
             const bool full =
                 (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
             SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            shown_size_ = XWindowSize(window_);  // a window manager's answer comes later, as an event
             drawn_ = false;
           }
           sink.Command(action.command);

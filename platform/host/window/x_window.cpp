@@ -1,0 +1,21 @@
+#include "platform/host/window/x_window.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include "platform/host/window/x_errors.h"
+
+namespace platform::host {
+
+std::optional<WindowSize> XWindowSize(SDL_Window* window) {
+  if (LostWindow() != WindowLoss::kNone) return std::nullopt;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0) return std::nullopt;
+  return WindowSize{attributes.width, attributes.height};
+}
+
+}  // namespace platform::host

@@ -1,0 +1,20 @@
+// The window as the X server has it.
+#pragma once
+
+#include <optional>
+
+struct SDL_Window;
+
+namespace platform::host {
+
+struct WindowSize {
+  int w = 0, h = 0;
+};
+
+// The size of the window on the X server, which is what shows: without a
+// window manager a full-screen request leaves the window as it was, while
+// SDL takes it to be the size of the screen. nullopt where the window is not
+// on an X display, or no longer there.
+std::optional<WindowSize> XWindowSize(SDL_Window* window);
+
+}  // namespace platform::host
