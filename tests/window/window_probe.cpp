@@ -75,20 +75,24 @@ unsigned Channel(unsigned long pixel, unsigned long mask) {
   return static_cast<unsigned>(((pixel & mask) >> shift) * 255 / max);
 }
 
-int ColoursOfWindow(Display* display, Window window) {
+// The window's pixels, or nullptr; the caller frees them with XDestroyImage.
+XImage* WindowPixels(Display* display, Window window) {
   XWindowAttributes attributes;
-  if (XGetWindowAttributes(display, window, &attributes) == 0) return 1;
+  if (XGetWindowAttributes(display, window, &attributes) == 0) return nullptr;
   XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
                             static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-  if (image == nullptr) {
-    std::fprintf(stderr, "window_probe: cannot read the window's pixels\n");
-    return 1;
-  }
+  if (image == nullptr) std::fprintf(stderr, "window_probe: cannot read the window's pixels\n");
+  return image;
+}
+
+int ColoursOfWindow(Display* display, Window window) {
+  XImage* image = WindowPixels(display, window);
+  if (image == nullptr) return 1;
   Counts counts;
-  for (int y = 0; y < attributes.height; ++y)
-    for (int x = 0; x < attributes.width; ++x) {
+  for (int y = 0; y < image->height; ++y)
+    for (int x = 0; x < image->width; ++x) {
       const unsigned long pixel = XGetPixel(image, x, y);
-      counts.Add(x, attributes.width, Channel(pixel, image->red_mask), Channel(pixel, image->green_mask),
+      counts.Add(x, image->width, Channel(pixel, image->red_mask), Channel(pixel, image->green_mask),
                  Channel(pixel, image->blue_mask));
     }
   XDestroyImage(image);
@@ -96,26 +100,20 @@ int ColoursOfWindow(Display* display, Window window) {
 }
 
 int Bounds(Display* display, Window window) {
-  XWindowAttributes attributes;
-  if (XGetWindowAttributes(display, window, &attributes) == 0) return 1;
-  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
-                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-  if (image == nullptr) {
-    std::fprintf(stderr, "window_probe: cannot read the window's pixels\n");
-    return 1;
-  }
-  int left = attributes.width, top = attributes.height, right = -1, bottom = -1;
-  for (int y = 0; y < attributes.height; ++y)
-    for (int x = 0; x < attributes.width; ++x)
+  XImage* image = WindowPixels(display, window);
+  if (image == nullptr) return 1;
+  int left = image->width, top = image->height, right = -1, bottom = -1;
+  for (int y = 0; y < image->height; ++y)
+    for (int x = 0; x < image->width; ++x)
       if ((XGetPixel(image, x, y) & (image->red_mask | image->green_mask | image->blue_mask)) != 0) {
         left = std::min(left, x);
         right = std::max(right, x);
         top = std::min(top, y);
         bottom = std::max(bottom, y);
       }
-  XDestroyImage(image);
-  std::printf("window=%dx%d drawn=%d,%d,%d,%d\n", attributes.width, attributes.height, left, top, right - left + 1,
+  std::printf("window=%dx%d drawn=%d,%d,%d,%d\n", image->width, image->height, left, top, right - left + 1,
               bottom - top + 1);
+  XDestroyImage(image);
   return 0;
 }
 

@@ -139,9 +139,9 @@ class WindowBackend final : public Backend {
   int vsync_ = -1;
   bool broken_ = false;  // a user break ended the run: nothing is left to read
   bool ended_ = false;
-  bool alt_key_typed_ = false;
-  std::optional<WindowSize> shown_size_;  // on X, what of SDL's drawing the window really shows  // the text input that
-                                          // follows it is not typed again
+  bool alt_key_typed_ = false;  // the text input that follows it is not typed again
+  // On X, how much of SDL's drawing the window really shows.
+  std::optional<WindowSize> shown_size_;
 };
 
 void WindowBackend::Present(const ShownScreen& screen, const HostStatus& status) {
