@@ -115,6 +115,8 @@ class WindowBackend final : public Backend {
   // The blink's phase counts from the window's opening.
   bool CursorShown() const { return cursor_ && ((Clock::now() - opened_) / kBlink) % 2 == 0; }
   void DrawIfDue();
+  // Where the emulated screen goes in SDL's drawing of width x height.
+  PixelRect ScreenArea(int width, int height) const;
 
   HostSignals signals_;
   Speaker speaker_;
@@ -208,6 +210,14 @@ void WindowBackend::DrawIfDue() {
   Draw();
 }
 
+PixelRect WindowBackend::ScreenArea(int width, int height) const {
+  if (shown_size_) {
+    width = std::min(width, shown_size_->w);
+    height = std::min(height, shown_size_->h);
+  }
+  return AspectArea(width, height);
+}
+
 void WindowBackend::Draw() {
   // Shown again, the window tells it with an event, which draws it anew.
   if (Unseen()) return;
@@ -226,11 +236,7 @@ void WindowBackend::DrawWithRenderer() {
   int width = 0;
   int height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
-  if (shown_size_) {
-    width = std::min(width, shown_size_->w);
-    height = std::min(height, shown_size_->h);
-  }
-  const PixelRect area = AspectArea(width, height);
+  const PixelRect area = ScreenArea(width, height);
   if (texture_ != nullptr && area.w > 0) {
     const SDL_Rect destination{area.x, area.y, area.w, area.h};
     SDL_RenderCopy(renderer_, texture_, nullptr, &destination);
@@ -251,7 +257,7 @@ void WindowBackend::DrawWithRenderer() {
 void WindowBackend::DrawOnSurface() {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);  // made anew after a resize
   if (surface == nullptr) return;
-  const PixelRect area = AspectArea(surface->w, surface->h);
+  const PixelRect area = ScreenArea(surface->w, surface->h);
   if (area.w != surface->w || area.h != surface->h)
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   if (area.w > 0 && frame_.width > 0 && frame_.height > 0) {
