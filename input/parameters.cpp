@@ -56,9 +56,9 @@ void EnterParameters() {
   Intruder.VY = 0.0;
   Intruder.VZ = 0.0;
   Say("(Number of spokes * stars/spoke must be less than 1500.)");
-  // The product is checked once both counts are known; a zero partner lets
-  // the spokes field refuse negative counts only.
-  EditCount("Input the # of spokes in the TARGET galaxy: ", GalaxyParams.Spokes, 0);
+  // The product is checked once both counts are known; a partner of one lets
+  // the spokes field refuse what no number of stars per spoke could fit.
+  EditCount("Input the # of spokes in the TARGET galaxy: ", GalaxyParams.Spokes, 1);
   EditCount("Input the # of stars/spoke in the TARGET galaxy: ", GalaxyParams.StarsPerSpoke, GalaxyParams.Spokes);
   GalaxyParams.TotalStars = static_cast<std::int16_t>(GalaxyParams.StarsPerSpoke * GalaxyParams.Spokes);
   EditReal("Input mass fraction of INTRUDER in units of the TARGET galaxy mass ", Intruder.Mass, 5);

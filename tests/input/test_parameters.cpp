@@ -138,11 +138,13 @@ TEST_P(CountRefusal, KeepsTheUserInTheFieldWithTheLastAcceptedValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Counts, CountRefusal,
-    ::testing::Values(Refusal{"NegativeSpokes", kClear + "-5" + kEnter, 2, 45, 10, 10},
-                      Refusal{"NegativeStarsPerSpoke", kEnter + kClear + "-1" + kEnter, 3, 50, 10, 10},
-                      Refusal{"ProductAboveMaxStars", kClear + "100" + kEnter + kClear + "16" + kEnter, 3, 50, 100, 10},
-                      Refusal{"RefusedAgainAfterRefusal", kClear + "-5" + kEnter + kClear + "-7" + kEnter, 2, 45, 10,
-                              10}),
+    ::testing::Values(
+        Refusal{"NegativeSpokes", kClear + "-5" + kEnter, 2, 45, 10, 10},
+        Refusal{"NegativeStarsPerSpoke", kEnter + kClear + "-1" + kEnter, 3, 50, 10, 10},
+        Refusal{"ProductAboveMaxStars", kClear + "100" + kEnter + kClear + "16" + kEnter, 3, 50, 100, 10},
+        Refusal{"SpokesAboveMaxStars", kClear + "1501", 2, 45, 10, 10},
+        Refusal{"MaxStarsSpokesTakeOneStarEach", kClear + "1500" + kClear + "2" + kEnter, 3, 50, 1500, 10},
+        Refusal{"RefusedAgainAfterRefusal", kClear + "-5" + kEnter + kClear + "-7" + kEnter, 2, 45, 10, 10}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(ParameterDialog, RefusedCountCanBeCorrected) {
