@@ -43,7 +43,7 @@ bool Emulator::OnKeyPoll(Machine&) {
   }
   if (ScriptDone()) {
     ReleaseTypedKeys();
-    if (!backend_.Watched() && !machine_->Keys().Available()) machine_->RequestBreak();
+    if (!backend_.Watched() && !machine_->Keys().Available()) EndUnwatchedRun();
   }
   if (!machine_->Keys().Available()) ++idle_polls_;
   return true;
@@ -62,7 +62,7 @@ void Emulator::OnKeyWait(Machine&) {
     ReleaseTypedKeys();
     if (machine_->Keys().Available()) return;
     if (!backend_.Watched()) {
-      machine_->RequestBreak();
+      EndUnwatchedRun();
       return;
     }
     backend_.WaitInput(*this, std::nullopt);
@@ -91,9 +91,11 @@ void Emulator::AtMoment(Moment moment) {
 
 void Emulator::RunScript() {
   while (!ScriptDone() && pending_wait_ == 0 && !machine_->Keys().Available() && !machine_->BreakRequested()) {
-    const ScriptItem& item = script_[next_item_++];
-    if (const auto* key = std::get_if<BiosKey>(&item)) {
-      Deliver(*key);
+    const ScriptItem& item = script_[next_item_];
+    if (const auto* keys = std::get_if<ScriptKeys>(&item)) {
+      Deliver(keys->key);
+      if (++repeats_typed_ < keys->count) continue;
+      repeats_typed_ = 0;
     } else if (const auto* wait = std::get_if<ScriptWait>(&item)) {
       pending_wait_ = wait->polls;
     } else if (const auto* shot = std::get_if<ScriptShot>(&item)) {
@@ -104,17 +106,24 @@ void Emulator::RunScript() {
     } else {
       machine_->RequestBreak();
     }
+    ++next_item_;
   }
 }
 
 void Emulator::Deliver(const BiosKey& key) {
-  if (idle_polls_ > 0) typed_ += "<wait " + std::to_string(idle_polls_) + ">";
+  typed_.Wait(idle_polls_);
   idle_polls_ = 0;
-  typed_ += KeyScriptName(key);
+  typed_.Key(key);
   if (key.code == 0)
     machine_->Keys().PushExtended(key.scan);
   else
     machine_->Keys().PushChar(key.code);
+}
+
+void Emulator::EndUnwatchedRun() {
+  if (machine_->BreakRequested()) return;
+  Warn("key script ended: user break");
+  machine_->RequestBreak();
 }
 
 // Typed keys go to the keyboard as they come; a pasted key waits until the
@@ -234,9 +243,9 @@ void Emulator::Warn(const std::string& message) const { std::cerr << "nebulor: "
 HostStatus Emulator::Status() const { return {paused_, recorder_ != nullptr, fps_, TypedKeys()}; }
 
 std::string Emulator::TypedKeys() const {
-  std::string keys = typed_;
-  if (idle_polls_ > 0) keys += "<wait " + std::to_string(idle_polls_) + ">";
-  return keys;
+  KeyScriptWriter typed = typed_;
+  typed.Wait(idle_polls_);
+  return typed.Text();
 }
 
 PictureMetadata Emulator::Reproduction() const {

@@ -37,6 +37,8 @@ class Emulator final : public MachineHost, private InputSink {
   void RunScript();
   bool ScriptDone() const { return next_item_ >= script_.size(); }
   void Deliver(const BiosKey& key);
+  // A run without keyboard ends with its key script, as a user break.
+  void EndUnwatchedRun();
   void ReleaseTypedKeys();
   // The moments at which the program's screen may become a frame.
   enum class Moment { kKeyPoll, kKeyWait, kPageShown };
@@ -64,6 +66,7 @@ class Emulator final : public MachineHost, private InputSink {
   Machine* machine_ = nullptr;
 
   std::size_t next_item_ = 0;
+  int repeats_typed_ = 0;  // of the current item, when it repeats a key
   int pending_wait_ = 0;
   // Real keys that arrive while the script types or a paste is typed.
   struct TypedKey {
@@ -72,8 +75,8 @@ class Emulator final : public MachineHost, private InputSink {
   };
   std::deque<TypedKey> typed_ahead_;
 
-  std::string typed_;   // the script typed so far
-  int idle_polls_ = 0;  // polls answered no since the last key
+  KeyScriptWriter typed_;     // the script typed so far
+  long long idle_polls_ = 0;  // polls answered no since the last key
 
   int fps_ = 60;
   bool flipping_ = false;  // the program shows its frames with SetVisualPage

@@ -1,7 +1,13 @@
 #include "platform/host/key_script.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -15,9 +21,6 @@ namespace {
 // Names for two characters: one that is hard to see, and the one that
 // begins a name.
 constexpr std::pair<std::string_view, BiosKey> kCharacterNames[] = {{"Space", CharKey(' ')}, {"lt", CharKey('<')}};
-
-constexpr int kMaxRepeat = 100000;
-constexpr int kMaxWait = 100000000;
 
 // Names in angle brackets are read in any case, as in other key notations:
 // <enter>, <ESC> and <c-a> are <Enter>, <Esc> and <C-a>.
@@ -72,7 +75,7 @@ ScriptParse ParseKeyScript(std::string_view script) {
       if (length == 0) return fail(at, "not UTF-8 text");
       const auto code = UnicodeToCp437(ch);
       if (!code || *code == 0) return fail(at, "a character the PC keyboard cannot type");
-      parse.items.emplace_back(CharKey(*code));
+      parse.items.emplace_back(ScriptKeys{CharKey(*code)});
       at += length;
       continue;
     }
@@ -84,8 +87,8 @@ ScriptParse ParseKeyScript(std::string_view script) {
       const std::string_view directive = inside.substr(0, space);
       const std::string_view argument = inside.substr(space + 1);
       if (SameName(directive, "wait")) {
-        const auto polls = Number(argument, kMaxWait);
-        if (!polls) return fail(at, "<wait N> needs a whole number of polls");
+        const auto polls = Number(argument, kMaxScriptCount);
+        if (!polls) return fail(at, "<wait N> needs a whole number of polls up to " + std::to_string(kMaxScriptCount));
         parse.items.emplace_back(ScriptWait{*polls});
       } else if (SameName(directive, "shot") || SameName(directive, "text")) {
         if (argument.empty()) return fail(at, "<" + std::string(directive) + " FILE> needs a file name");
@@ -103,17 +106,38 @@ ScriptParse ParseKeyScript(std::string_view script) {
       const std::string_view name = inside.substr(0, star);
       int repeat = 1;
       if (star != std::string_view::npos) {
-        const auto count = Number(inside.substr(star + 1), kMaxRepeat);
-        if (!count) return fail(at, "<" + std::string(name) + "*N> needs a whole number N");
+        const auto count = Number(inside.substr(star + 1), kMaxScriptCount);
+        if (!count)
+          return fail(at,
+                      "<" + std::string(name) + "*N> needs a whole number N up to " + std::to_string(kMaxScriptCount));
         repeat = *count;
       }
       const auto key = NamedKey(name);
       if (!key) return fail(at, "unknown key <" + std::string(inside) + ">");
-      parse.items.insert(parse.items.end(), static_cast<std::size_t>(repeat), *key);
+      if (repeat > 0) parse.items.emplace_back(ScriptKeys{*key, repeat});
     }
     at = close + 1;
   }
   return parse;
+}
+
+std::string ReadKeyScriptFile(const std::string& path, std::string& text) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!file) return std::strerror(errno);
+  struct stat status {};
+  // A folder opens as a file does and then reads as nothing.
+  if (fstat(fileno(file.get()), &status) == 0 && S_ISDIR(status.st_mode)) return "it is a folder";
+  text.clear();
+  char buffer[1 << 16];
+  for (;;) {
+    const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
+    if (text.size() + got > kMaxScriptFileBytes)
+      return "it holds more than " + std::to_string(kMaxScriptFileBytes >> 20) + " MiB, the most a key script may";
+    text.append(buffer, got);
+    if (got < sizeof buffer) break;
+  }
+  if (std::ferror(file.get())) return std::strerror(errno);
+  return "";
 }
 
 std::string KeyScriptName(const BiosKey& key) {
@@ -126,6 +150,42 @@ std::string KeyScriptName(const BiosKey& key) {
   std::string text;
   AppendUtf8(text, Cp437ToUnicode(key.code));
   return text;
+}
+
+void KeyScriptWriter::Key(const BiosKey& key) {
+  const std::string name = KeyScriptName(key);
+  if (name.empty()) return;
+  if (name == run_name_ && run_ < kMaxScriptCount) {
+    ++run_;
+    return;
+  }
+  EndRun();
+  if (name.starts_with('<')) {
+    run_name_ = name;
+    run_ = 1;
+  } else {
+    text_ += name;
+  }
+}
+
+void KeyScriptWriter::Wait(long long polls) {
+  if (polls <= 0) return;
+  EndRun();
+  for (; polls > 0; polls -= kMaxScriptCount)
+    text_ += "<wait " + std::to_string(std::min<long long>(polls, kMaxScriptCount)) + ">";
+}
+
+std::string KeyScriptWriter::Text() const {
+  KeyScriptWriter ended = *this;
+  ended.EndRun();
+  return ended.text_;
+}
+
+void KeyScriptWriter::EndRun() {
+  if (run_ == 1) text_ += run_name_;
+  if (run_ > 1) text_ += run_name_.substr(0, run_name_.size() - 1) + "*" + std::to_string(run_) + ">";
+  run_name_.clear();
+  run_ = 0;
 }
 
 }  // namespace platform::host

@@ -2,6 +2,7 @@
 // "abc<Enter*9><wait 300><shot f.png><Esc>".
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -11,6 +12,13 @@
 
 namespace platform::host {
 
+// A key typed count times in a row: <Enter*9> is one item, whatever N is, so
+// that a script takes memory in proportion to its text.
+struct ScriptKeys {
+  BiosKey key;
+  int count = 1;
+  bool operator==(const ScriptKeys&) const = default;
+};
 struct ScriptWait {
   int polls = 0;
   bool operator==(const ScriptWait&) const = default;
@@ -27,16 +35,43 @@ struct ScriptBreak {
   bool operator==(const ScriptBreak&) const = default;
 };
 
-using ScriptItem = std::variant<BiosKey, ScriptWait, ScriptShot, ScriptText, ScriptBreak>;
+using ScriptItem = std::variant<ScriptKeys, ScriptWait, ScriptShot, ScriptText, ScriptBreak>;
+
+// The largest N of <Name*N> and <wait N>.
+inline constexpr int kMaxScriptCount = 1'000'000'000;
+// The largest key script file that --keys=@FILE reads.
+inline constexpr std::size_t kMaxScriptFileBytes = 1 << 20;
 
 struct ScriptParse {
-  std::vector<ScriptItem> items;  // a repeated key appears once per repeat
-  std::string error;              // empty when the script is well formed
+  std::vector<ScriptItem> items;
+  std::string error;  // empty when the script is well formed
 };
 
 ScriptParse ParseKeyScript(std::string_view script);
 
+// Reads a key script file whole into text. Gives why it cannot, in words
+// that follow "cannot read FILE: " (a folder, larger than
+// kMaxScriptFileBytes, or the system's reason), or "".
+std::string ReadKeyScriptFile(const std::string& path, std::string& text);
+
 // The script text that types this key (the inverse of parsing one key).
 std::string KeyScriptName(const BiosKey& key);
+
+// The script of keys as they are typed, with the idle polls between them. A
+// run of one named key is written as one <Name*N>, so that the text grows
+// with the keys a user typed, not with the repeats a script typed.
+class KeyScriptWriter {
+ public:
+  void Key(const BiosKey& key);
+  void Wait(long long polls);
+  std::string Text() const;
+
+ private:
+  void EndRun();
+
+  std::string text_;
+  std::string run_name_;  // the named key of the run being typed
+  int run_ = 0;
+};
 
 }  // namespace platform::host

@@ -10,13 +10,12 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <span>
-#include <sstream>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/host/key_script.h"
 #include "platform/host/recorder.h"
 
 namespace platform::host {
@@ -258,11 +257,8 @@ std::string Apply(int index, std::string_view value, Options& options) {
         return "";
       }
       const std::string path(value.substr(1));
-      std::ifstream file(path, std::ios::binary);
-      if (!file) return "--keys: cannot read " + Quoted(path);
-      std::ostringstream text;
-      text << file.rdbuf();
-      options.keys = text.str();
+      const std::string error = ReadKeyScriptFile(path, options.keys);
+      if (!error.empty()) return "--keys: cannot read " + Quoted(path) + ": " + error;
       return "";
     }
     case kScaleOption: {
@@ -331,9 +327,9 @@ std::string UsageText() {
                   "Key script: characters type themselves; <Enter> <Esc> <Tab> <S-Tab> <BS> <Left> <Right> <Up> "
                   "<Down> <Home> <End> <PgUp> <PgDn> <Ins> <Del> <C-Left> <C-Right> <C-a>..<C-z> <F1>..<F12> "
                   "<Space> <lt> name keys, in any case (<enter>, <C-A>), <Name*N> repeats one; <wait N> makes the next "
-                  "N key polls answer no; "
+                  "N key polls answer no; N goes up to 10^9 in both. "
                   "<shot FILE.png> and <text FILE.txt> save the screen; <break> is a user break. Line breaks in "
-                  "a script are ignored.");
+                  "a script are ignored. A script file (@FILE) may hold up to 1 MiB.");
   AppendParagraph(out,
                   "Emulator keys: the emulator takes these keys for itself; the program never sees them. Esc in "
                   "the animation ends the program in every host.");
@@ -342,7 +338,8 @@ std::string UsageText() {
     for (const KeyHelp& key : host.keys) AppendWrapped(out, std::string("    ") + key.keys, 26, key.does);
   }
   AppendWrapped(out, "  Headless:", 0, "");
-  AppendWrapped(out, "", 4, "the run ends with a user break once the key script is done.");
+  AppendWrapped(out, "", 4,
+                "the run ends with a user break once the key script is done, and says so on standard error.");
   AppendParagraph(
       out,
       "Pictures: a screenshot (Ctrl+F5) is saved as nebulor-YYYYMMDD-HHMMSS.png and a recording (Ctrl+F7) as "

@@ -26,7 +26,7 @@ TEST(Recordings, ALosslessVideoHoldsExactlyTheFramesThatShotsAfterTheSameStepsGi
     const e2e::Outcome outcome = e2e::RunNebulor(
         {"--video=headless", std::string("--adapter=") + adapter, "--record=" + video, "--keys=" + keys});
     ASSERT_EQ(outcome.exit_code, 0) << outcome.err;
-    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.err, "nebulor: key script ended: user break\n");
 
     const std::vector<Picture> frames = test_support::DecodeVideo(video, 640, 480);
     test_support::IndexedPng png;

@@ -60,6 +60,39 @@ TEST(Emulator, WaitsAnswerPollsNoAndKeysComeOneAtATime) {
   EXPECT_TRUE(backend.finished);
 }
 
+TEST(Emulator, RepeatsComeOneKeyAPollAndTheShotNamesThemAsOneRepeat) {
+  FakeBackend backend(false);
+  const test_support::TempFolder folder;
+  const std::string path = folder.Path("repeats.png");
+  RunScript("<Enter*3>q<Enter*2><wait 1><shot " + path + ">", PollForever, backend);
+  EXPECT_EQ(answers, "\r\r\rq\r\r.");
+  test_support::IndexedPng shot;
+  ASSERT_TRUE(test_support::ReadIndexedPng(path, shot));
+  EXPECT_EQ(shot.texts["nebulor-keys"], "<Enter*3>q<Enter*2><wait 1>");
+}
+
+// Without a keyboard the end of the script is a user break, and the user is
+// told why the run ended; a break the script asks for is no surprise.
+TEST(Emulator, AnUnwatchedRunSaysWhenItsScriptEnds) {
+  const struct {
+    const char* script;
+    void (*entry)();
+    const char* err;
+  } cases[] = {
+      {"ab", PollForever, "nebulor: key script ended: user break\n"},
+      {"ab", ReadForever, "nebulor: key script ended: user break\n"},
+      {"ab<break>", ReadForever, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    FakeBackend backend(false);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunScript(c.script, c.entry, backend), 255);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.err);
+    EXPECT_EQ(answers.substr(0, 2), "ab");
+  }
+}
+
 TEST(Emulator, ReadingAKeyEndsAWaitAndBreakEndsTheRun) {
   FakeBackend backend(false);
   EXPECT_EQ(RunScript("x<wait 50>y<break>z", ReadForever, backend), 255);
@@ -163,7 +196,7 @@ TEST(Emulator, ShotOfAGraphicsPageIsIndexedWithColourNumbersAndMetadata) {
 TEST(Emulator, FailedShotIsOneLineAndTheRunGoesOn) {
   FakeBackend backend(false);
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(RunScript("<shot /nonexistent-dir/x.png>a", ReadForever, backend), 255);
+  EXPECT_EQ(RunScript("<shot /nonexistent-dir/x.png>a<break>", ReadForever, backend), 255);
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(answers, "a");
   EXPECT_EQ(err.rfind("nebulor: ", 0), 0u);

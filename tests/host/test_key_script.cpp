@@ -8,6 +8,7 @@ namespace {
 
 constexpr BiosKey Char(int code) { return CharKey(static_cast<std::uint8_t>(code)); }
 constexpr BiosKey Ext(int scan) { return ExtendedKey(static_cast<std::uint8_t>(scan)); }
+constexpr ScriptKeys Typed(BiosKey key, int count = 1) { return {key, count}; }
 
 std::vector<ScriptItem> Items(std::string_view script) {
   const ScriptParse parse = ParseKeyScript(script);
@@ -67,7 +68,7 @@ TEST(KeyScript, EveryKeyName) {
   for (const auto& c : cases) {
     const auto items = Items(c.script);
     ASSERT_EQ(items.size(), 1u) << c.script;
-    EXPECT_EQ(std::get<BiosKey>(items[0]), c.key) << c.script;
+    EXPECT_EQ(std::get<ScriptKeys>(items[0]), Typed(c.key)) << c.script;
   }
 }
 
@@ -76,28 +77,41 @@ TEST(KeyScript, NamesAreReadInAnyCaseButPlainLettersKeepTheirs) {
     const char* script;
     std::vector<ScriptItem> items;
   } cases[] = {
-      {"<enter><ENTER><eNtEr>", {Char(13), Char(13), Char(13)}},
-      {"<ESC><esc>", {Char(27), Char(27)}},
-      {"<c-a><C-A><C-a><c-A>", {Char(1), Char(1), Char(1), Char(1)}},
-      {"<a-x><A-X><a-0>", {Ext(45), Ext(45), Ext(129)}},
-      {"<C-Z><c-left><C-RIGHT><s-tab><f12><pgdn>", {Char(26), Ext(115), Ext(116), Ext(15), Ext(134), Ext(81)}},
-      {"<SPACE><LT><Lt>", {Char(32), Char('<'), Char('<')}},
-      {"<enter*2>", {Char(13), Char(13)}},
+      {"<enter><ENTER><eNtEr>", {Typed(Char(13)), Typed(Char(13)), Typed(Char(13))}},
+      {"<ESC><esc>", {Typed(Char(27)), Typed(Char(27))}},
+      {"<c-a><C-A><C-a><c-A>", {Typed(Char(1)), Typed(Char(1)), Typed(Char(1)), Typed(Char(1))}},
+      {"<a-x><A-X><a-0>", {Typed(Ext(45)), Typed(Ext(45)), Typed(Ext(129))}},
+      {"<C-Z><c-left><C-RIGHT><s-tab><f12><pgdn>",
+       {Typed(Char(26)), Typed(Ext(115)), Typed(Ext(116)), Typed(Ext(15)), Typed(Ext(134)), Typed(Ext(81))}},
+      {"<SPACE><LT><Lt>", {Typed(Char(32)), Typed(Char('<')), Typed(Char('<'))}},
+      {"<enter*2>", {Typed(Char(13), 2)}},
       {"<WAIT 3><Shot f.png><TEXT t.txt><BREAK>",
        {ScriptWait{3}, ScriptShot{"f.png"}, ScriptText{"t.txt"}, ScriptBreak{}}},
-      {"Aa", {Char('A'), Char('a')}},
+      {"Aa", {Typed(Char('A')), Typed(Char('a'))}},
   };
   for (const auto& c : cases) EXPECT_EQ(Items(c.script), c.items) << c.script;
 }
 
 TEST(KeyScript, RepeatsDirectivesAndLineBreaks) {
-  const auto items = Items("1<Enter*3>\n<wait 300><shot f.png><text t.txt><break><Up*2>");
-  const std::vector<ScriptItem> expected = {
-      Char('1'),           Char(13),      Char(13), Char(13), ScriptWait{300}, ScriptShot{"f.png"},
-      ScriptText{"t.txt"}, ScriptBreak{}, Ext(72),  Ext(72)};
+  const auto items = Items("1<Enter*3>\n<wait 300><shot f.png><text t.txt><break><Up*2><Up>");
+  const std::vector<ScriptItem> expected = {Typed(Char('1')),    Typed(Char(13), 3),  ScriptWait{300},
+                                            ScriptShot{"f.png"}, ScriptText{"t.txt"}, ScriptBreak{},
+                                            Typed(Ext(72), 2),   Typed(Ext(72))};
   EXPECT_EQ(items, expected);
   EXPECT_TRUE(Items("<Enter*0>").empty());
   EXPECT_TRUE(Items("").empty());
+}
+
+// A repeat is held as its count: a short script of huge repeats is a short
+// list, at the largest counts the parser takes.
+TEST(KeyScript, RepeatsTakeNoMoreRoomThanTheirText) {
+  std::string script;
+  for (int i = 0; i < 150; ++i) script += "<Enter*1000000000><wait 1000000000>";
+  ASSERT_EQ(script.size(), 5250u);
+  const auto items = Items(script);
+  ASSERT_EQ(items.size(), 300u);
+  EXPECT_EQ(std::get<ScriptKeys>(items[298]), Typed(Char(13), 1000000000));
+  EXPECT_EQ(std::get<ScriptWait>(items[299]), ScriptWait{1000000000});
 }
 
 TEST(KeyScript, MalformedScriptsNameThePositionOfTheFault) {
@@ -109,6 +123,8 @@ TEST(KeyScript, MalformedScriptsNameThePositionOfTheFault) {
       {"<Enter", "key script, position 1: '<' without a closing '>'"},
       {"x<Enter*>", "key script, position 2:"},
       {"<Enter*-1>", "key script, position 1:"},
+      {"<Enter*1000000001>", "key script, position 1: <Enter*N> needs a whole number N up to 1000000000"},
+      {"<wait 1000000001>", "key script, position 1: <wait N> needs a whole number of polls up to 1000000000"},
       {"<wait>", "key script, position 1: unknown key <wait>"},
       {"<wait x>", "key script, position 1: <wait N> needs"},
       {"<wait -5>", "key script, position 1: <wait N> needs"},
@@ -132,7 +148,7 @@ TEST(KeyScript, NamesParseBackToTheSameKey) {
     const BiosKey key = Char(code);
     const auto items = Items(KeyScriptName(key));
     ASSERT_EQ(items.size(), 1u) << code;
-    EXPECT_EQ(std::get<BiosKey>(items[0]), key) << code << " named " << KeyScriptName(key);
+    EXPECT_EQ(std::get<ScriptKeys>(items[0]), Typed(key)) << code << " named " << KeyScriptName(key);
   }
   std::vector<int> scans = {15, 59, 68, 71, 72, 73, 75, 77, 79, 80, 81, 82, 83, 115, 116, 133, 134};
   for (int scan = 16; scan <= 25; ++scan) scans.push_back(scan);  // Alt with the letter rows
@@ -142,6 +158,43 @@ TEST(KeyScript, NamesParseBackToTheSameKey) {
   for (const int scan : scans) {
     const auto items = Items(KeyScriptName(Ext(scan)));
     ASSERT_EQ(items.size(), 1u) << scan;
-    EXPECT_EQ(std::get<BiosKey>(items[0]), Ext(scan));
+    EXPECT_EQ(std::get<ScriptKeys>(items[0]), Typed(Ext(scan)));
+  }
+}
+
+// What the writer makes of keys and idle polls, and that it parses back to
+// the same keys.
+TEST(KeyScriptWriter, RunsOfANamedKeyBecomeOneRepeat) {
+  constexpr BiosKey kEnter = Char(13), kUp = Ext(72), kNoName = Ext(0xff);
+  const struct {
+    std::vector<std::variant<BiosKey, long long>> typed;  // keys and idle polls
+    const char* text;
+  } cases[] = {
+      {{kEnter}, "<Enter>"},
+      {{kEnter, kEnter, kEnter}, "<Enter*3>"},
+      {{kEnter, kEnter, kUp, kEnter}, "<Enter*2><Up><Enter>"},
+      {{kEnter, 0LL, kEnter}, "<Enter*2>"},
+      {{kEnter, 5LL, kEnter}, "<Enter><wait 5><Enter>"},
+      {{Char('a'), Char('a'), Char('<'), Char('<')}, "aa<lt*2>"},
+      {{kEnter, kNoName, kEnter}, "<Enter*2>"},
+      {{2500000001LL}, "<wait 1000000000><wait 1000000000><wait 500000001>"},
+  };
+  for (const auto& c : cases) {
+    KeyScriptWriter writer;
+    std::vector<ScriptItem> expected;
+    for (const auto& step : c.typed) {
+      if (const auto* key = std::get_if<BiosKey>(&step)) {
+        writer.Key(*key);
+        if (!KeyScriptName(*key).empty()) expected.emplace_back(Typed(*key));
+      } else {
+        writer.Wait(std::get<long long>(step));
+      }
+    }
+    EXPECT_EQ(writer.Text(), c.text);
+    // Parsed back, with each repeat and wait laid out one by one.
+    std::vector<ScriptItem> keys;
+    for (const ScriptItem& item : Items(writer.Text()))
+      if (const auto* typed = std::get_if<ScriptKeys>(&item)) keys.insert(keys.end(), typed->count, Typed(typed->key));
+    EXPECT_EQ(keys, expected) << c.text;
   }
 }

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/host/key_script.h"
 #include "platform/host/options.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/unprivileged.h"
@@ -136,7 +137,7 @@ TEST(Options, UsageErrorsAreOneLineWithExitCodeTwo) {
       {{"--record-format", ".mp4"}, "--record-format takes gif, mp4, webm or mkv, not '.mp4'"},
       {{"--record-format=MP4"}, "--record-format takes gif, mp4, webm or mkv, not 'MP4'"},
       {{"--pictures="}, "--pictures needs a folder"},
-      {{"--keys=@/nonexistent/keys"}, "--keys: cannot read '/nonexistent/keys'"},
+      {{"--keys=@/nonexistent/keys"}, "--keys: cannot read '/nonexistent/keys': No such file or directory"},
       {{"--bogus=1"}, "unknown option '--bogus' (see --help)"},
       {{"--adapters=ega"}, "unknown option '--adapters' (see --help)"},
       {{"-x"}, "unknown option '-x' (see --help)"},
@@ -209,6 +210,43 @@ TEST(Options, KeysFromAFile) {
     const auto parsed = Parse(args);
     ASSERT_TRUE(parsed.options) << parsed.message;
     EXPECT_EQ(parsed.options->keys, "12<Enter>\n");
+  }
+
+  // The largest file a script may be is read whole.
+  const std::string largest = folder.Path("largest.txt");
+  std::ofstream(largest) << std::string(platform::host::kMaxScriptFileBytes, 'a');
+  const std::string largest_arg = "--keys=@" + largest;
+  const auto whole = Parse({largest_arg.c_str()});
+  ASSERT_TRUE(whole.options) << whole.message;
+  EXPECT_EQ(whole.options->keys.size(), platform::host::kMaxScriptFileBytes);
+}
+
+// A folder is not taken for an empty script, and a file the user cannot read
+// or too large for a script is a usage error that says which it is.
+TEST(Options, KeyFilesThatCannotServeAreUsageErrors) {
+  const test_support::TempFolder folder;
+  ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+  const std::string locked = folder.Path("locked.txt");
+  std::ofstream(locked) << "<Enter>";
+  ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+  const std::string large = folder.Path("large.txt");
+  std::ofstream(large) << std::string(platform::host::kMaxScriptFileBytes + 1, 'a');
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {folder.path(), "it is a folder"},
+      {locked, "Permission denied"},
+      {large, "it holds more than 1 MiB, the most a key script may"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string arg = "--keys=@" + c.path;
+    const std::string outcome = test_support::RunUnprivileged([&] {
+      const auto parsed = Parse({arg.c_str()});
+      return parsed.options ? std::string("accepted") : std::to_string(parsed.exit_code) + " " + parsed.message;
+    });
+    EXPECT_EQ(outcome, "2 nebulor: --keys: cannot read '" + c.path + "': " + c.reason);
   }
 }
 

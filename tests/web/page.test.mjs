@@ -158,7 +158,8 @@ function litPixels(picture) {
   return lit;
 }
 
-const kNineEnters = '<Enter>'.repeat(9);
+// Nine Enters as a replay script writes them: a run of one key is one repeat.
+const kNineEnters = '<Enter*9>';
 
 test('the dialog shows the glyphs of the native text rendering, and the keyboard types into it', async () => {
   const page = await open('');
@@ -255,7 +256,7 @@ test('the run\'s pictures and texts are downloads equal to the native ones; a sc
   assert.ok(name, `a screenshot among ${readdirSync(downloads)}`);
   const screenshot = readIndexedPng(await downloaded(downloads, name));
   assert.equal(screenshot.texts['nebulor-options'], '--video=headless --adapter=cga --fps=0');
-  assert.match(screenshot.texts['nebulor-keys'], /^(<Enter>){9}<wait \d+>$/);
+  assert.match(screenshot.texts['nebulor-keys'], /^<Enter\*9><wait \d+>$/);
   assertSamePicture(screenshot, nativeShot(['--adapter=cga'], screenshot.texts['nebulor-keys']), 'replayed screenshot');
   await page.close();
 });
@@ -293,7 +294,7 @@ test('the on-screen keys type into the dialog on a touch screen', async () => {
   await page.waitForFunction(() => document.getElementById('share').href.includes('keys='));
   for (const key of ['Backspace', 'Backspace', '1', '2', 'Enter']) await page.tap(`#touch button[data-key="${key}"]`);
   await page.waitForFunction(() => new URL(document.getElementById('share').href).searchParams.get('keys') ===
-                                   '<BS><BS>12<Enter>');
+                                   '<BS*2>12<Enter>');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas', 'the keyboard focus stays');
   await page.close();
 });

@@ -20,6 +20,7 @@ using platform::host::HostCommand;
 using platform::host::KeyAction;
 using platform::host::ParseQuery;
 using platform::host::PcKey;
+using platform::host::ScriptKeys;
 using platform::host::WindowModifiers;
 
 namespace {
@@ -92,7 +93,8 @@ TEST(PageQuery, ThePageOptionsTakeTheCommandLinesMeaningsAndTheLastOneCounts) {
   EXPECT_EQ(parsed.options->adapter, platform::Adapter::kEga);
   EXPECT_EQ(parsed.options->fps, 30);
   EXPECT_EQ(parsed.options->keys, "1 2<Enter>");
-  const std::vector<platform::host::ScriptItem> typed{CharKey('1'), CharKey(' '), CharKey('2'), Bios(PcKey::kEnter)};
+  const std::vector<platform::host::ScriptItem> typed{ScriptKeys{CharKey('1')}, ScriptKeys{CharKey(' ')},
+                                                      ScriptKeys{CharKey('2')}, ScriptKeys{Bios(PcKey::kEnter)}};
   EXPECT_EQ(parsed.script, typed);
 
   const auto empty = ParseQuery({});

@@ -138,7 +138,7 @@ TEST(WindowKeys, EveryKeyTheWindowDeliversHasAScriptNameThatTypesIt) {
     const ScriptParse parse = ParseKeyScript(name);
     ASSERT_EQ(parse.items.size(), 1u) << "code " << int{key.code} << " scan " << int{key.scan} << " named '" << name
                                       << "' " << parse.error;
-    EXPECT_EQ(std::get<BiosKey>(parse.items[0]), key) << name;
+    EXPECT_EQ(std::get<ScriptKeys>(parse.items[0]), ScriptKeys{key}) << name;
   }
 }
 
