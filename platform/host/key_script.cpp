@@ -13,6 +13,7 @@
 
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/host/escaped_text.h"
 
 namespace platform::host {
 
@@ -60,7 +61,7 @@ ScriptParse ParseKeyScript(std::string_view script) {
   ScriptParse parse;
   const auto fail = [&](std::size_t at, const std::string& what) {
     parse.items.clear();
-    parse.error = "key script, position " + std::to_string(at + 1) + ": " + what;
+    parse.error = "key script, position " + std::to_string(at + 1) + ": " + EscapedText(what);
     return parse;
   };
   std::size_t at = 0;

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/host/escaped_text.h"
 #include "platform/host/key_script.h"
 #include "platform/host/recorder.h"
 
@@ -172,25 +173,9 @@ void AppendParagraph(std::string& out, std::string_view text) {
   AppendWrapped(out, "", 0, text);
 }
 
-// A word of the command line in quotes, control characters written as C
-// escapes, so that a usage error stays one line whatever was typed.
-std::string Quoted(std::string_view word) {
-  std::string out = "'";
-  for (const char c : word) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (byte < 0x20 || byte == 0x7f) {
-      constexpr char kHex[] = "0123456789abcdef";
-      out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
-}
+// A word of the command line in quotes, so that a usage error stays one line
+// whatever was typed.
+std::string Quoted(std::string_view word) { return "'" + EscapedText(word) + "'"; }
 
 ParseOutcome Fail(const std::string& message) { return {std::nullopt, "nebulor: " + message, 2}; }
 

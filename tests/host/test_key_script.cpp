@@ -135,6 +135,9 @@ TEST(KeyScript, MalformedScriptsNameThePositionOfTheFault) {
       {"<A-!>", "key script, position 1: unknown key"},
       {"ab€", "key script, position 3: a character the PC keyboard cannot type"},
       {"a\xff", "key script, position 2: not UTF-8"},
+      // What the script holds is shown escaped: the error stays one line.
+      {"<Enter\n9>", "key script, position 1: unknown key <Enter\\n9>"},
+      {"<jump \x1b>", "key script, position 1: unknown directive <jump \\x1b>"},
   };
   for (const auto& c : cases) {
     const ScriptParse parse = ParseKeyScript(c.script);
