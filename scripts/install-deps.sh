@@ -5,14 +5,14 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   libpng-dev zlib1g-dev libgif-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   libsdl2-dev libx11-dev
   libchafa-dev libncurses-dev
-  fonts-terminus-otb unifont
-  xvfb xauth xdotool tmux xterm x11-apps xclip openbox
+  unifont
+  xvfb xdotool tmux xterm x11-apps xclip openbox
   emscripten node-acorn nodejs chromium
   scdoc
   desktop-file-utils appstream man-db bash-completion lintian xfonts-base x11-utils
