@@ -56,6 +56,20 @@ for section in NAME SYNOPSIS DESCRIPTION OPTIONS "KEY SCRIPTS" "EMULATOR KEYS" "
 done
 echo "ok: the manual page shows without warnings; one version $version in it, --version, metainfo and changelog"
 
+# The headless examples run as a reader copies them from an 80-column manual:
+# a command ends at its line's end unless the line ends in "\".
+awk '/^[A-Z]/ { examples = ($0 == "EXAMPLES") ; next }
+     examples && ($1 == "nebulor" || joined) {
+       sub(/^ +/, ""); printf "%s%s", $0, (/\\$/ ? "\n" : "\0"); joined = /\\$/ }' man.txt |
+  grep -z -- '--video=headless' >examples
+[ -s examples ] || fail "the manual page has no headless example"
+mkdir "$work/examples"
+while IFS= read -r -d '' example; do
+  (cd "$work/examples" && PATH="$prefix/bin:$PATH" bash -c "$example") >/dev/null 2>err ||
+    fail "the manual's example fails: $example"
+done <examples
+echo "ok: the manual page's headless examples run as printed"
+
 desktop-file-validate "$share/applications/org.nebulor.Nebulor.desktop" >desktop.out 2>&1 ||
   fail "desktop-file-validate: $(cat desktop.out)"
 [ ! -s desktop.out ] || fail "desktop-file-validate: $(cat desktop.out)"
