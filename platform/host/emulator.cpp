@@ -10,6 +10,7 @@
 #include "platform/host/paste.h"
 #include "platform/host/picture_paths.h"
 #include "platform/host/rate_ladder.h"
+#include "platform/host/text_render.h"
 
 namespace platform::host {
 
@@ -22,10 +23,10 @@ int Emulator::Run(void (*entry)()) {
   machine_ = &machine;
   if (!options_.record.empty()) {
     recording_path_ = options_.record;
-    ToggleRecording();
+    StartRecording();
   }
   const int exit_code = RunProgram(entry);
-  if (recorder_) ToggleRecording();
+  if (recorder_) StopRecording(true);
   backend_.Finish(machine.Text());
   machine_ = nullptr;
   return exit_code;
@@ -65,7 +66,12 @@ void Emulator::OnKeyWait(Machine&) {
       EndUnwatchedRun();
       return;
     }
-    backend_.WaitInput(*this, std::nullopt);
+    if (RecordsInRealTime()) {
+      backend_.WaitInput(*this, next_tick_);
+      if (RecordsInRealTime() && !paused_ && backend_.Now() >= next_tick_) RecordTick();
+    } else {
+      backend_.WaitInput(*this, std::nullopt);
+    }
     WaitWhilePaused();
   }
 }
@@ -162,13 +168,18 @@ void Emulator::Command(HostCommand command) {
       break;
     }
     case HostCommand::kToggleRecording:
-      if (!recorder_) {
+      if (recorder_) {
+        StopRecording(false);
+      } else {
         recording_path_ = NewPicturePath(RecordingExtension(options_.record_format));
-        if (recording_path_.empty()) break;
+        if (!recording_path_.empty()) StartRecording();
       }
-      ToggleRecording();
       break;
-    case HostCommand::kTogglePause: paused_ = !paused_; break;
+    case HostCommand::kTogglePause:
+      paused_ = !paused_;
+      // A pause stops the emulated clock: no frames are made up after it.
+      if (!paused_) next_frame_ = next_tick_ = backend_.Now();
+      break;
     case HostCommand::kSlower: fps_ = RateStepDown(fps_); break;
     case HostCommand::kFaster: fps_ = RateStepUp(fps_); break;
     case HostCommand::kToggleFullscreen: break;  // the backend handles its own window
@@ -177,21 +188,59 @@ void Emulator::Command(HostCommand command) {
 }
 
 void Emulator::ShowFrame() {
+  frame_due_ = true;
   if (backend_.Watched() && fps_ > 0) {
-    // A frame late by up to a tenth of a second is made up by those after it.
     while (backend_.Now() < next_frame_ && !machine_->BreakRequested()) backend_.WaitInput(*this, next_frame_);
-    next_frame_ = std::max(next_frame_, backend_.Now() - std::chrono::milliseconds(100)) +
-                  std::chrono::microseconds(1000000 / fps_);
+    next_frame_ = NextFrameTime(next_frame_);
   }
   const ShownScreen shown = machine_->Shown();
   backend_.Present(shown, Status());
-  if (recorder_) {
-    IndexedImage frame;
-    ShownPicture(shown, frame);
-    // Where real time runs on, a frame must not wait for the encoder.
-    const WhenBehind when_behind = backend_.Watched() && fps_ > 0 ? WhenBehind::kStop : WhenBehind::kWait;
-    if (!recorder_->AddFrame(std::move(frame), when_behind)) ToggleRecording();
+  if (RecordsInRealTime()) {
+    if (backend_.Now() >= next_tick_) RecordTick();
+  } else if (recorder_) {
+    Record(shown, repeats_.Next(fps_ > 0 ? fps_ : recording_fps_));
   }
+  frame_due_ = false;
+}
+
+HostTime Emulator::NextFrameTime(HostTime due) const {
+  // A frame late by up to a tenth of a second is made up by those after it.
+  const int fps = fps_ > 0 ? fps_ : recording_fps_;
+  return std::max(due, backend_.Now() - std::chrono::milliseconds(100)) + std::chrono::microseconds(1000000 / fps);
+}
+
+bool Emulator::RecordsInRealTime() const { return recorder_ && backend_.Watched() && !machine_->Shown().graphics; }
+
+void Emulator::RecordTick() {
+  next_tick_ = NextFrameTime(next_tick_);
+  Record(machine_->Shown(), repeats_.Next(fps_ > 0 ? fps_ : recording_fps_));
+}
+
+void Emulator::RecordedPicture(const ShownScreen& shown, IndexedImage& frame) const {
+  ShownPicture(shown, frame);
+  // The user sees the cursor blink over the text screen; the headless host
+  // has no time to blink in, and records the screen as its shots show it.
+  if (!shown.graphics && backend_.Watched() && CursorBlinkShown(backend_.Now())) DrawTextCursor(*shown.text, frame);
+}
+
+void Emulator::Record(const ShownScreen& shown, int copies) {
+  IndexedImage frame;
+  RecordedPicture(shown, frame);
+  last_dropped_ = copies == 0;
+  if (last_dropped_)
+    dropped_ = std::move(frame);
+  else if (!AddFrames(std::move(frame), copies))
+    StopRecording(false);
+}
+
+bool Emulator::AddFrames(IndexedImage frame, int copies) {
+  // Where real time runs on, a frame must not wait for the encoder.
+  const WhenBehind when_behind = backend_.Watched() && fps_ > 0 ? WhenBehind::kStop : WhenBehind::kWait;
+  for (int copy = 1; copy <= copies; ++copy) {
+    ++recorded_;
+    if (!recorder_->AddFrame(copy < copies ? frame : std::move(frame), when_behind)) return false;
+  }
+  return true;
 }
 
 void Emulator::PollInput() { backend_.WaitInput(*this, backend_.Now()); }
@@ -223,19 +272,43 @@ void Emulator::TakeScreenshot(const std::string& path, bool reserved) {
   }
 }
 
-void Emulator::ToggleRecording() {
-  if (recorder_) {
-    const std::string error = recorder_->Close(Reproduction());
-    recorder_.reset();
-    if (!error.empty())
-      Warn(error);
-    else if (backend_.Watched())
-      std::cerr << "nebulor: recording saved to " << recording_path_ << "\n";
+void Emulator::StartRecording() {
+  std::string error;
+  recording_fps_ = fps_ > 0 ? fps_ : 60;
+  recorder_ = OpenRecorder(recording_path_, recording_fps_, error);
+  if (!recorder_) {
+    Warn(error);
     return;
   }
-  std::string error;
-  recorder_ = OpenRecorder(recording_path_, fps_ > 0 ? fps_ : 60, error);
-  if (!recorder_) Warn(error);
+  repeats_ = FrameRepeats(recording_fps_);
+  recorded_ = 0;
+  last_dropped_ = false;
+  next_tick_ = backend_.Now();
+  if (backend_.Watched()) std::cerr << "nebulor: recording to " << recording_path_ << "\n";
+}
+
+void Emulator::StopRecording(bool program_ended) {
+  // The file ends with the frame the key script reproduces: the screen
+  // shown now while the program runs, when it is not recorded yet (the next
+  // frame waits for its time, or the text screen changed since its last
+  // sample); else the last frame shown, when a slower video dropped it; and
+  // a recording of nothing holds the screen as it is.
+  IndexedImage now;
+  if (!program_ended && (frame_due_ || RecordsInRealTime())) {
+    RecordedPicture(machine_->Shown(), now);
+    AddFrames(std::move(now), 1);
+  } else if (last_dropped_) {
+    AddFrames(std::move(dropped_), 1);
+  } else if (recorded_ == 0) {
+    RecordedPicture(machine_->Shown(), now);
+    AddFrames(std::move(now), 1);
+  }
+  const std::string error = recorder_->Close(Reproduction());
+  recorder_.reset();
+  if (!error.empty())
+    Warn(error);
+  else if (backend_.Watched())
+    std::cerr << "nebulor: recording saved to " << recording_path_ << "\n";
 }
 
 void Emulator::Warn(const std::string& message) const { std::cerr << "nebulor: " << message << "\n"; }

@@ -44,6 +44,18 @@ class Emulator final : public MachineHost, private InputSink {
   enum class Moment { kKeyPoll, kKeyWait, kPageShown };
   void AtMoment(Moment moment);
   void ShowFrame();
+  // The time a frame due at due is followed by the next.
+  HostTime NextFrameTime(HostTime due) const;
+  // A watched text screen is recorded as sampled at the frame rate in real
+  // time, so that the cursor's blink and typing show as the user saw them.
+  bool RecordsInRealTime() const;
+  void RecordTick();
+  // The screen shown as the recording holds it.
+  void RecordedPicture(const ShownScreen& shown, IndexedImage& frame) const;
+  // Adds copies of the screen shown to the recording; none keeps it aside.
+  void Record(const ShownScreen& shown, int copies);
+  // False when the recording cannot go on.
+  bool AddFrames(IndexedImage frame, int copies);
   void PollInput();
   void WaitWhilePaused();
   // A new file for a picture the user asks for, in the pictures folder;
@@ -51,7 +63,8 @@ class Emulator final : public MachineHost, private InputSink {
   std::string NewPicturePath(const char* extension);
   // reserved: the file was made for this shot, and goes when it fails.
   void TakeScreenshot(const std::string& path, bool reserved);
-  void ToggleRecording();
+  void StartRecording();
+  void StopRecording(bool program_ended);
   void Warn(const std::string& message) const;
   HostStatus Status() const;
   // The key script typed so far, with the idle polls up to now.
@@ -84,6 +97,13 @@ class Emulator final : public MachineHost, private InputSink {
   HostTime next_frame_{};
   std::unique_ptr<Recorder> recorder_;
   std::string recording_path_;
+  int recording_fps_ = 60;
+  FrameRepeats repeats_{60};
+  std::int64_t recorded_ = 0;  // frames in the recording
+  bool frame_due_ = false;     // a frame waits for its time and is not recorded yet
+  bool last_dropped_ = false;  // the last frame shown is not in the recording,
+  IndexedImage dropped_;       // but here
+  HostTime next_tick_{};       // the next sample of a text screen recorded in real time
 };
 
 }  // namespace platform::host

@@ -133,6 +133,19 @@ std::unique_ptr<Recorder> QueueFrames(std::unique_ptr<FrameEncoder> encoder, con
   return std::make_unique<QueuedRecorder>(std::move(encoder), path);
 }
 
+int FrameRepeats::Next(int shown_fps) {
+  if (shown_fps != shown_fps_) {
+    shown_fps_ = shown_fps;
+    shown_ = 0;
+    written_ = 0;
+  }
+  ++shown_;
+  const std::int64_t due = (shown_ * video_fps_ + shown_fps_ - 1) / shown_fps_;
+  const int copies = static_cast<int>(due - written_);
+  written_ = due;
+  return copies;
+}
+
 void ScaleTo4By3(const IndexedImage& frame, IndexedImage& out) {
   constexpr int kWidth = 640, kHeight = 480;
   out.width = kWidth;

@@ -3,6 +3,7 @@
 // recording does not slow the emulated PC.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +56,23 @@ std::unique_ptr<Recorder> QueueFrames(std::unique_ptr<FrameEncoder> encoder, con
 // Opens a recording at fps frames a second into path, whose extension names
 // the format; gives nullptr and an error text when it cannot.
 std::unique_ptr<Recorder> OpenRecorder(const std::string& path, int fps, std::string& error);
+
+// How many video frames each shown frame becomes when the emulated rate
+// differs from the video's, as after a rate key during a recording: frames
+// are repeated or dropped evenly, so that the video keeps the emulated clock.
+// After n frames at one rate the video has gained ceil(n * video / shown).
+class FrameRepeats {
+ public:
+  explicit FrameRepeats(int video_fps) : video_fps_(video_fps) {}
+  // The copies of the next frame, shown for 1 / shown_fps s: 0 or more.
+  int Next(int shown_fps);
+
+ private:
+  int video_fps_;
+  int shown_fps_ = 0;         // the rate since the last change
+  std::int64_t shown_ = 0;    // frames shown at that rate
+  std::int64_t written_ = 0;  // video frames they became
+};
 
 // The frame scaled to the 4:3 shape of the monitor at 640x480, nearest
 // neighbour, so that every mode keeps its picture's shape and size.

@@ -1,5 +1,7 @@
 #include "platform/host/text_render.h"
 
+#include <algorithm>
+
 #include "platform/host/font_unifont.h"
 
 namespace platform::host {
@@ -21,6 +23,24 @@ void RenderTextScreen(const TextScreen& text, IndexedImage& image) {
       }
     }
   }
+}
+
+std::optional<PixelRect> CursorBlock(int column, int row, CursorShape shape, int cell_w, int cell_h) {
+  if (shape.first_line > shape.last_line || shape.last_line > 7) return std::nullopt;
+  if (column < 1 || column > kTextColumns || row < 1 || row > kTextRows) return std::nullopt;
+  const int top = shape.first_line * cell_h / 8;
+  const int bottom = (shape.last_line + 1) * cell_h / 8;
+  return PixelRect{(column - 1) * cell_w, (row - 1) * cell_h + top, cell_w, bottom - top};
+}
+
+bool CursorBlinkShown(HostTime at) { return (at.time_since_epoch() / std::chrono::milliseconds(250)) % 2 == 0; }
+
+void DrawTextCursor(const TextScreen& text, IndexedImage& image) {
+  const std::optional<PixelRect> block =
+      CursorBlock(text.CursorColumn(), text.CursorRow(), text.Shape(), CellFont::kWidth, CellFont::kHeight);
+  if (!block) return;
+  for (int y = block->y; y < block->y + block->h; ++y)
+    std::fill_n(image.pixels.begin() + y * image.width + block->x, block->w, std::uint8_t{1});
 }
 
 }  // namespace platform::host

@@ -2,10 +2,31 @@
 // window and for pictures of the text screen.
 #pragma once
 
+#include <optional>
+
+#include "platform/host/backend.h"
 #include "platform/host/picture.h"
 
 namespace platform::host {
 
+struct PixelRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const PixelRect&) const = default;
+};
+
 void RenderTextScreen(const TextScreen& text, IndexedImage& image);
+
+// The cursor's block in a text screen rendered with cells of cell_w x cell_h
+// pixels; the shape counts scan lines in eighths of a cell. Empty when the
+// shape shows no cursor (first line after the last, or off the cell).
+std::optional<PixelRect> CursorBlock(int column, int row, CursorShape shape, int cell_w, int cell_h);
+
+// The cursor blinks, shown for a quarter of a second and hidden for one, in
+// step with the host's clock.
+bool CursorBlinkShown(HostTime at);
+
+// Draws the cursor over image, the text screen as RenderTextScreen gives it,
+// as a block in the colour of the text.
+void DrawTextCursor(const TextScreen& text, IndexedImage& image);
 
 }  // namespace platform::host

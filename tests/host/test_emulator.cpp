@@ -361,3 +361,39 @@ TEST(EmulatorPictures, ScreenshotsInOneSecondAreEachKeptInThePicturesFolder) {
   }
   EXPECT_EQ(names.size(), 3u);
 }
+
+TEST(EmulatorRecording, AWatchedTextScreenIsSampledAtTheFrameRateWithTheCursorBlinkingAndTheTyping) {
+  test_support::TempFolder folder;
+  FakeBackend backend(true);
+  // Started and stopped while the program waits for a key, and so shows no
+  // frame of its own.
+  backend.CommandAt(milliseconds(0), HostCommand::kToggleRecording);
+  backend.At(milliseconds(500), [](InputSink& sink) { sink.Key(CharKey('x')); });
+  backend.CommandAt(milliseconds(1000), HostCommand::kToggleRecording);
+  Options options = HeadlessOptions("");
+  options.pictures = folder.Path("pictures");
+  options.record_format = RecordingFormat::kMkv;
+  Emulator emulator(options, {}, backend);
+  ::testing::internal::CaptureStderr();
+  emulator.Run([] {
+    WriteText("hello");
+    for (;;) WriteChar(static_cast<char>(ReadKey()));
+  });
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  std::string video;
+  for (const auto& entry : std::filesystem::directory_iterator(options.pictures)) video = entry.path();
+  ASSERT_NE(video, "") << err;
+  const std::vector<std::vector<platform::Rgb>> frames = test_support::DecodeVideo(video, 640, 480);
+  // A second at 60 frames a second, and the screen as it was at the stop.
+  EXPECT_NEAR(static_cast<double>(frames.size()), 61, 1);
+  ASSERT_GE(frames.size(), 60u);
+  // Frame k is the screen at k / 60 s: the cursor shows in the first
+  // quarter of each half second (frames 0-15, 31-45), and the x from
+  // half a second on (frame 31).
+  EXPECT_FALSE(frames[5] == frames[20]) << "the cursor blinks";
+  EXPECT_TRUE(frames[20] == frames[29]);
+  EXPECT_FALSE(frames[5] == frames[35]) << "the x typed at 0.5 s";
+  EXPECT_FALSE(frames[20] == frames[50]) << "the x typed at 0.5 s";
+  EXPECT_TRUE(frames[35] == frames[44]);
+  EXPECT_FALSE(frames[35] == frames[50]) << "the cursor blinks after the x too";
+}

@@ -407,3 +407,39 @@ TEST(Recording, AFullQueueStopsAPacedRecordingWithItsLastFrameAndMakesAnUnpacedO
 
 }  // namespace
 }  // namespace platform::host
+
+namespace platform::host {
+namespace {
+
+TEST(FrameRepeats, ARateChangeRepeatsOrDropsFramesEvenlyAndKeepsTheEmulatedClock) {
+  struct Case {
+    int video_fps;
+    std::vector<int> shown_fps;  // the rate of each frame shown
+    std::vector<int> copies;
+  };
+  const Case cases[] = {
+      {60, {60, 60, 60}, {1, 1, 1}},
+      {60, {30, 30, 30}, {2, 2, 2}},
+      {60, {120, 120, 120, 120}, {1, 0, 1, 0}},
+      {60, {45, 45, 45, 45, 45, 45}, {2, 1, 1, 2, 1, 1}},
+      {60, {75, 75, 75, 75, 75, 75}, {1, 1, 1, 1, 0, 1}},
+      {60, {240, 240, 240, 240, 240}, {1, 0, 0, 0, 1}},
+      // Each change starts the count again from the frame it shows.
+      {60, {60, 30, 30, 120, 120, 120}, {1, 2, 2, 1, 0, 1}},
+      {25, {60, 60, 60, 60, 60}, {1, 0, 1, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    FrameRepeats repeats(c.video_fps);
+    std::vector<int> copies;
+    for (const int fps : c.shown_fps) copies.push_back(repeats.Next(fps));
+    EXPECT_EQ(copies, c.copies) << c.video_fps << " fps video, first shown at " << c.shown_fps[0];
+  }
+  // Over a long run the video lasts what the run lasted, within a frame.
+  FrameRepeats repeats(60);
+  long total = 0;
+  for (int k = 0; k < 144 * 60; ++k) total += repeats.Next(144);
+  EXPECT_EQ(total, 60 * 60);
+}
+
+}  // namespace
+}  // namespace platform::host

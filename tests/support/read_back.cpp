@@ -67,4 +67,18 @@ std::vector<std::vector<platform::Rgb>> DecodeVideo(const std::string& path, int
   return frames;
 }
 
+std::string VideoComment(const std::string& path) {
+  std::string comment;
+  std::FILE* pipe =
+      popen(("ffprobe -v error -show_entries format_tags=comment -of default=noprint_wrappers=1:nokey=1 '" + path + "'")
+                .c_str(),
+            "r");
+  if (pipe == nullptr) return comment;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) comment.append(buffer, n);
+  pclose(pipe);
+  if (comment.ends_with('\n')) comment.pop_back();
+  return comment;
+}
+
 }  // namespace test_support

@@ -33,4 +33,7 @@ bool ReadIndexedPng(const std::string& path, IndexedPng& png);
 // height RGB pixels each, row by row; empty when it cannot be decoded.
 std::vector<std::vector<platform::Rgb>> DecodeVideo(const std::string& path, int width, int height);
 
+// The comment tag of a video as ffprobe gives it; empty when it has none.
+std::string VideoComment(const std::string& path);
+
 }  // namespace test_support

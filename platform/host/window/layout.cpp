@@ -28,14 +28,6 @@ PixelRect MapToArea(const PixelRect& area, int picture_w, int picture_h, const P
   return {x1, y1, x2 - x1, y2 - y1};
 }
 
-std::optional<PixelRect> CursorBlock(int column, int row, CursorShape shape, int cell_w, int cell_h) {
-  if (shape.first_line > shape.last_line || shape.last_line > 7) return std::nullopt;
-  if (column < 1 || column > kTextColumns || row < 1 || row > kTextRows) return std::nullopt;
-  const int top = shape.first_line * cell_h / 8;
-  const int bottom = (shape.last_line + 1) * cell_h / 8;
-  return PixelRect{(column - 1) * cell_w, (row - 1) * cell_h + top, cell_w, bottom - top};
-}
-
 FirstSize FirstWindowSize(int scale, int usable_w, int usable_h) {
   if (640 * scale <= usable_w && 480 * scale <= usable_h) return {640 * scale, 480 * scale, false};
   const int fitting = std::min(usable_w / 640, usable_h / 480);

@@ -4,14 +4,10 @@
 
 #include <optional>
 
+#include "platform/host/text_render.h"
 #include "platform/text_screen.h"
 
 namespace platform::host {
-
-struct PixelRect {
-  int x = 0, y = 0, w = 0, h = 0;
-  bool operator==(const PixelRect&) const = default;
-};
 
 // The largest 4:3 area centred in an output of this size: the monitor's
 // shape, which every mode fills whatever its pixel count.
@@ -20,11 +16,6 @@ PixelRect AspectArea(int width, int height);
 // Where part of a picture of picture_w x picture_h pixels lands when the
 // whole picture is stretched over area.
 PixelRect MapToArea(const PixelRect& area, int picture_w, int picture_h, const PixelRect& part);
-
-// The cursor's block in a text screen rendered with cells of cell_w x cell_h
-// pixels; the shape counts scan lines in eighths of a cell. Empty when the
-// shape shows no cursor (first line after the last, or off the cell).
-std::optional<PixelRect> CursorBlock(int column, int row, CursorShape shape, int cell_w, int cell_h);
 
 // The window's first size: scale times 640x480, cut down where the
 // desktop's usable area is smaller, to the largest whole scale it holds, or
