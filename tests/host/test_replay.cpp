@@ -21,8 +21,9 @@ void TypeAt(FakeBackend& backend, milliseconds at, BiosKey key) {
   backend.At(at, [key](InputSink& sink) { sink.Key(key); });
 }
 
-// The dialog's nine fields taken as they are, from 100 ms on.
-void AcceptDialog(FakeBackend& backend) {
+// Ctrl+F7 in the dialog, then its nine fields taken as they are.
+void RecordTheEncounter(FakeBackend& backend) {
+  backend.CommandAt(milliseconds(50), HostCommand::kToggleRecording);
   for (int i = 0; i < 9; ++i) TypeAt(backend, milliseconds(100 + 20 * i), CharKey(13));
 }
 
@@ -75,21 +76,18 @@ TEST(Replay, EveryWayOfStoppingEndsTheRecordingWithTheFrameItsScriptReplaysTo) {
   } cases[] = {
       {"Ctrl+F7 in the animation",
        [&](FakeBackend& b) {
-         b.CommandAt(milliseconds(50), HostCommand::kToggleRecording);
-         AcceptDialog(b);
+         RecordTheEncounter(b);
          b.CommandAt(between_frames, HostCommand::kToggleRecording);
          b.BreakAt(milliseconds(1500));
        }},
       {"Esc",
        [&](FakeBackend& b) {
-         b.CommandAt(milliseconds(50), HostCommand::kToggleRecording);
-         AcceptDialog(b);
+         RecordTheEncounter(b);
          TypeAt(b, between_frames, CharKey(27));
        }},
       {"Ctrl+F7 while paused",
        [&](FakeBackend& b) {
-         b.CommandAt(milliseconds(50), HostCommand::kToggleRecording);
-         AcceptDialog(b);
+         RecordTheEncounter(b);
          b.CommandAt(between_frames, HostCommand::kTogglePause);
          b.CommandAt(milliseconds(1400), HostCommand::kToggleRecording);
          b.CommandAt(milliseconds(1450), HostCommand::kTogglePause);
@@ -97,16 +95,14 @@ TEST(Replay, EveryWayOfStoppingEndsTheRecordingWithTheFrameItsScriptReplaysTo) {
        }},
       {"Ctrl+F7 after a faster rate drops frames",
        [&](FakeBackend& b) {
-         b.CommandAt(milliseconds(50), HostCommand::kToggleRecording);
-         AcceptDialog(b);
+         RecordTheEncounter(b);
          b.CommandAt(milliseconds(700), HostCommand::kFaster);
          b.CommandAt(between_frames, HostCommand::kToggleRecording);
          b.BreakAt(milliseconds(1500));
        }},
       {"Ctrl+F7 after a slower rate repeats frames",
        [&](FakeBackend& b) {
-         b.CommandAt(milliseconds(50), HostCommand::kToggleRecording);
-         AcceptDialog(b);
+         RecordTheEncounter(b);
          b.CommandAt(milliseconds(700), HostCommand::kSlower);
          b.CommandAt(between_frames, HostCommand::kToggleRecording);
          b.BreakAt(milliseconds(1500));
