@@ -234,11 +234,14 @@ void Emulator::Record(const ShownScreen& shown, int copies) {
 }
 
 bool Emulator::AddFrames(IndexedImage frame, int copies) {
-  // Where real time runs on, a frame must not wait for the encoder.
-  const WhenBehind when_behind = backend_.Watched() && fps_ > 0 ? WhenBehind::kStop : WhenBehind::kWait;
+  // Where real time runs on, a frame may wait for the encoder only until the
+  // next one is due.
+  const MayWait may_wait = [this] {
+    return !backend_.Watched() || fps_ == 0 || backend_.Now() < std::max(next_frame_, next_tick_);
+  };
   for (int copy = 1; copy <= copies; ++copy) {
     ++recorded_;
-    if (!recorder_->AddFrame(copy < copies ? frame : std::move(frame), when_behind)) return false;
+    if (!recorder_->AddFrame(copy < copies ? frame : std::move(frame), may_wait)) return false;
   }
   return true;
 }

@@ -22,7 +22,7 @@ class QueuedRecorder final : public Recorder {
   QueuedRecorder(const QueuedRecorder&) = delete;
   QueuedRecorder& operator=(const QueuedRecorder&) = delete;
 
-  bool AddFrame(IndexedImage frame, WhenBehind when_behind) override;
+  bool AddFrame(IndexedImage frame, const MayWait& may_wait) override;
   std::string Close(const PictureMetadata& metadata) override;
 
  private:
@@ -41,19 +41,19 @@ class QueuedRecorder final : public Recorder {
   std::thread worker_;        // last: starts once the rest is made
 };
 
-bool QueuedRecorder::AddFrame(IndexedImage frame, WhenBehind when_behind) {
+bool QueuedRecorder::AddFrame(IndexedImage frame, const MayWait& may_wait) {
   std::unique_lock lock(mutex_);
   if (failed_ || fell_behind_) return false;
-  if (queue_.size() >= kQueuedFrames) {
-    if (when_behind == WhenBehind::kWait) {
-      frame_taken_.wait(lock, [&] { return queue_.size() < kQueuedFrames || failed_; });
-      if (failed_) return false;
-    } else {
+  while (queue_.size() >= kQueuedFrames && !failed_) {
+    if (!may_wait()) {
       // This frame is still kept, so that the file ends with the frame the
       // replay metadata reproduces.
       fell_behind_ = true;
+      break;
     }
+    frame_taken_.wait_for(lock, std::chrono::milliseconds(1));
   }
+  if (failed_) return false;
   queue_.push_back(std::move(frame));
   frame_queued_.notify_one();
   return !fell_behind_;

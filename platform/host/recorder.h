@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,15 +37,16 @@ std::unique_ptr<FrameEncoder> OpenGifEncoder(const std::string& path, int fps, s
 std::unique_ptr<FrameEncoder> OpenVideoEncoder(const std::string& path, RecordingFormat format, int fps,
                                                std::string& error);
 
-// What a frame does when the encoder's queue is full: a paced run must not
-// wait (the recording then stops), an unpaced one waits for the encoder.
-enum class WhenBehind { kStop, kWait };
+// Whether a frame that finds the encoder's queue full may go on waiting for
+// room, asked again as it waits: a paced run may wait while its next frame
+// is not due, an unpaced one always. When it may not, the recording stops.
+using MayWait = std::function<bool()>;
 
 class Recorder {
  public:
   virtual ~Recorder() = default;
   // Queues a frame; false when the recording cannot go on (Close says why).
-  virtual bool AddFrame(IndexedImage frame, WhenBehind when_behind) = 0;
+  virtual bool AddFrame(IndexedImage frame, const MayWait& may_wait) = 0;
   // Encodes what is queued and finishes the file; an empty text or what
   // went wrong.
   virtual std::string Close(const PictureMetadata& metadata) = 0;

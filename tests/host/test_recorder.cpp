@@ -23,6 +23,9 @@ namespace {
 
 using test_support::TempFolder;
 
+bool WaitForRoom() { return true; }
+bool NeverWait() { return false; }
+
 IndexedImage Frame(int width, int height, int colours, std::uint8_t fill) {
   IndexedImage image;
   image.width = width;
@@ -109,7 +112,7 @@ TEST(GifRecording, FramesOfEveryModeShowOnOne4To3ScreenWithTheMetadataBeforeTheF
   IndexedImage ega = Frame(640, 350, 16, 1);
   ega.pixels[349 * 640 + 3] = 12;
   const std::vector<IndexedImage> frames = {vga, text, cursor_moved, cursor_moved, cga, ega, vga};
-  for (const IndexedImage& frame : frames) ASSERT_TRUE(recorder->AddFrame(frame, WhenBehind::kWait));
+  for (const IndexedImage& frame : frames) ASSERT_TRUE(recorder->AddFrame(frame, WaitForRoom));
   const std::string keys(400, 'k');  // longer than one GIF sub-block
   ASSERT_EQ(recorder->Close({"--video=headless --adapter=vga", keys}), "");
 
@@ -173,7 +176,7 @@ TEST(GifRecording, KeepsTheFramesItCanTimeAndTheirDelaysAddUpToTheEmulatedTime) 
       IndexedImage frame = Frame(640, 480, 16, 0);
       frame.pixels[0] = static_cast<std::uint8_t>(k % 16);
       frame.pixels[640 + k / 16] = 15;
-      ASSERT_TRUE(recorder->AddFrame(std::move(frame), WhenBehind::kWait));
+      ASSERT_TRUE(recorder->AddFrame(std::move(frame), WaitForRoom));
     }
     ASSERT_EQ(recorder->Close({"o", "k"}), "");
     const Gif gif = Slurp(path);
@@ -249,7 +252,7 @@ TEST(VideoRecording, EachFormatHoldsEveryFrameAtTheEmulatedRateWithTheReplayComm
     for (int k = 0; k < c.frames; ++k) {
       IndexedImage frame = Frame(640, 350, 16, 0);
       frame.pixels[static_cast<std::size_t>(k) * 641] = 14;
-      ASSERT_TRUE(recorder->AddFrame(std::move(frame), WhenBehind::kWait));
+      ASSERT_TRUE(recorder->AddFrame(std::move(frame), WaitForRoom));
     }
     ASSERT_EQ(recorder->Close({"--video=headless --fps=" + std::to_string(c.fps), "<Enter*9><wait 3>"}), "");
     std::map<std::string, std::string> probe = Probe(path);
@@ -280,7 +283,7 @@ TEST(VideoRecording, LosslessFramesDecodeToExactlyTheScaledPicturesAndALoneStarK
     std::string error;
     auto recorder = OpenRecorder(folder.Path(name), 60, error);
     ASSERT_NE(recorder, nullptr) << error;
-    for (const IndexedImage& frame : frames) ASSERT_TRUE(recorder->AddFrame(frame, WhenBehind::kWait));
+    for (const IndexedImage& frame : frames) ASSERT_TRUE(recorder->AddFrame(frame, WaitForRoom));
     ASSERT_EQ(recorder->Close({"o", "k"}), "");
   }
   const std::vector<std::vector<Rgb>> exact = test_support::DecodeVideo(folder.Path("exact.mkv"), 640, 480);
@@ -328,8 +331,8 @@ TEST(Recording, FailuresAreOneClearTextAndLeaveNoEmptyFile) {
     ASSERT_NE(full, nullptr) << error;
     IndexedImage noise = Frame(640, 480, 16, 0);
     for (std::size_t i = 0; i < noise.pixels.size(); ++i) noise.pixels[i] = static_cast<std::uint8_t>(i * 7919 % 16);
-    full->AddFrame(noise, WhenBehind::kWait);
-    full->AddFrame(Frame(640, 480, 16, 1), WhenBehind::kWait);
+    full->AddFrame(noise, WaitForRoom);
+    full->AddFrame(Frame(640, 480, 16, 1), WaitForRoom);
     EXPECT_EQ(full->Close({"o", "k"}), "cannot write " + full_path + ": No space left on device");
 
     const std::string empty_path = folder.Path("empty") + extension;
@@ -375,18 +378,18 @@ class GatedEncoder final : public FrameEncoder {
   int added_ = 0;
 };
 
-TEST(Recording, AFullQueueStopsAPacedRecordingWithItsLastFrameAndMakesAnUnpacedOneWait) {
+TEST(Recording, AFullQueueStopsARecordingThatMayNotWaitWithItsLastFrameAndHoldsOneThatMay) {
   auto encoder = std::make_unique<GatedEncoder>();
   GatedEncoder& gate = *encoder;
   auto paced = QueueFrames(std::move(encoder), "paced.mp4");
   int offered = 0;
   bool going = true;
   while (going && offered < 100000) {
-    going = paced->AddFrame(Frame(8, 6, 2, 0), WhenBehind::kStop);
+    going = paced->AddFrame(Frame(8, 6, 2, 0), NeverWait);
     ++offered;
   }
   EXPECT_FALSE(going);
-  EXPECT_FALSE(paced->AddFrame(Frame(8, 6, 2, 0), WhenBehind::kStop)) << "stopped for good";
+  EXPECT_FALSE(paced->AddFrame(Frame(8, 6, 2, 0), NeverWait)) << "stopped for good";
   gate.LetThrough();
   EXPECT_EQ(paced->Close({"o", "k"}),
             "recording stopped, the encoder could not keep up with the frame rate: paced.mp4 holds the frames "
@@ -394,13 +397,32 @@ TEST(Recording, AFullQueueStopsAPacedRecordingWithItsLastFrameAndMakesAnUnpacedO
   // Every frame offered until the stop is in the file, the last one too.
   EXPECT_EQ(gate.Added(), offered);
 
+  // A frame that may wait until its time is up gets its place when the
+  // encoder frees one meanwhile.
+  auto catching_up = std::make_unique<GatedEncoder>();
+  GatedEncoder& catching_up_gate = *catching_up;
+  auto in_time = QueueFrames(std::move(catching_up), "in-time.mp4");
+  int asked = 0;
+  const auto until_full = [&] {
+    if (++asked == 1) catching_up_gate.LetThrough();
+    return true;
+  };
+  int added = 0;
+  while (asked == 0 && added < 100000) {
+    ASSERT_TRUE(in_time->AddFrame(Frame(8, 6, 2, 0), until_full));
+    ++added;
+  }
+  EXPECT_GE(asked, 1) << "the queue was full";
+  EXPECT_EQ(in_time->Close({"o", "k"}), "");
+  EXPECT_EQ(catching_up_gate.Added(), added);
+
   // An unpaced run offers frames far faster than an encoder that pauses
   // over each one takes them: none is dropped.
   auto slow = std::make_unique<GatedEncoder>();
   GatedEncoder& slow_gate = *slow;
   slow_gate.LetThrough(std::chrono::microseconds(200));
   auto unpaced = QueueFrames(std::move(slow), "unpaced.mp4");
-  for (int k = 0; k < 400; ++k) ASSERT_TRUE(unpaced->AddFrame(Frame(8, 6, 2, 0), WhenBehind::kWait));
+  for (int k = 0; k < 400; ++k) ASSERT_TRUE(unpaced->AddFrame(Frame(8, 6, 2, 0), WaitForRoom));
   EXPECT_EQ(unpaced->Close({"o", "k"}), "");
   EXPECT_EQ(slow_gate.Added(), 400);
 }
