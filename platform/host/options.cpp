@@ -116,6 +116,11 @@ constexpr KeyHelp kWindowKeys[] = {
 };
 
 constexpr KeyHelp kTerminalKeys[] = {
+    {"Ctrl+] s", "screenshot"},
+    {"Ctrl+] r", "start or stop recording a video"},
+    {"Ctrl+] p", "pause or resume the emulated PC"},
+    {"Ctrl+] -, Ctrl+] +", "one rate step slower or faster, as in the window"},
+    {"Ctrl+] Ctrl+]", "types Ctrl+] (code 29); any other key after Ctrl+] is dropped"},
     {"Ctrl+\\", "user break: ends the run (Ctrl+C is a key for the program)"},
 };
 

@@ -181,6 +181,22 @@ keys short 'C-\'
 wait_for_exit short && check_eq "exit code after Ctrl+\\" 0 "$(cat "$work/short.rc")"
 check_restored short
 
+# The emulator's keys behind Ctrl+]: a screenshot; the prefix twice types
+# it (code 29, shown as its code page 437 glyph) over the field's first
+# digit; the x after the prefix is dropped, or it would stand there.
+start prefix 100 30 --pictures="$work/pictures"
+wait_for_text prefix "Input the # of spokes"
+keys prefix C-] s
+for _ in $(seq "$patience"); do
+  compgen -G "$work/pictures/nebulor-*.png" >/dev/null && break
+  sleep 0.1
+done
+compgen -G "$work/pictures/nebulor-*.png" >/dev/null || fail "Ctrl+] s saved no screenshot in $work/pictures"
+keys prefix C-] x C-] C-]
+wait_for_text prefix "TARGET galaxy: ↔0__"
+keys prefix 'C-\'
+wait_for_exit prefix && check_eq "exit code after Ctrl+\\ in the prefix test" 0 "$(cat "$work/prefix.rc")"
+
 # Narrowed below 80 columns while it runs, the terminal shows one centred
 # line saying what is needed, in the dialog as in the animation; widened, it
 # shows the screen again.

@@ -5,7 +5,9 @@
 namespace {
 
 using platform::host::AddPastedCharacter;
+using platform::host::AfterEmulatorPrefix;
 using platform::host::CtrlArrow;
+using platform::host::HostCommand;
 using platform::host::PasteReader;
 using platform::host::PcKey;
 using platform::host::TerminalKey;
@@ -42,6 +44,26 @@ TEST(TerminalKeys, CharactersBecomeTheWindowHostsBiosCodes) {
       {"smiley glyph does not type ctrl-a", U'☺', {}},
   };
   for (const auto& c : cases) EXPECT_EQ(TranslateTerminalCharacter(c.ch), c.expected) << c.name;
+}
+
+TEST(TerminalKeys, TheKeyAfterThePrefixIsTheEmulatorsAndThePrefixTwiceTypesItself) {
+  const auto command = [](HostCommand c) { return TerminalKey{Kind::kCommand, {}, c}; };
+  const struct {
+    char32_t ch;
+    TerminalKey expected;
+  } cases[] = {
+      {'s', command(HostCommand::kScreenshot)},
+      {'r', command(HostCommand::kToggleRecording)},
+      {'p', command(HostCommand::kTogglePause)},
+      {'-', command(HostCommand::kSlower)},
+      {'+', command(HostCommand::kFaster)},
+      {29, Char(29)},
+      {'S', {}},
+      {'x', {}},
+      {27, {}},
+      {28, {}},  // not even the break key
+  };
+  for (const auto& c : cases) EXPECT_EQ(AfterEmulatorPrefix(c.ch), c.expected) << static_cast<int>(c.ch);
 }
 
 TEST(TerminalKeys, CtrlArrowsAreTheCodesTheTerminalDescribes) {

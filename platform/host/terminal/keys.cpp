@@ -101,6 +101,19 @@ TerminalKey TranslateTerminalCharacter(char32_t ch) {
   return {};
 }
 
+TerminalKey AfterEmulatorPrefix(char32_t ch) {
+  const auto command = [](HostCommand c) { return TerminalKey{TerminalKey::Kind::kCommand, {}, c}; };
+  switch (ch) {
+    case 's': return command(HostCommand::kScreenshot);
+    case 'r': return command(HostCommand::kToggleRecording);
+    case 'p': return command(HostCommand::kTogglePause);
+    case '-': return command(HostCommand::kSlower);
+    case '+': return command(HostCommand::kFaster);
+    case kEmulatorPrefix: return Key(CharKey(static_cast<std::uint8_t>(kEmulatorPrefix)));
+    default: return {};
+  }
+}
+
 bool AddPastedCharacter(PasteReader& paste, char32_t ch) {
   AppendUtf8(paste.text, ch);
   if (!paste.text.ends_with(kPasteEnd)) return false;
@@ -109,7 +122,7 @@ bool AddPastedCharacter(PasteReader& paste, char32_t ch) {
   return true;
 }
 
-bool ReadTerminalKeys(InputSink& sink, const TerminalKeyCodes& codes, PasteReader& paste) {
+bool ReadTerminalKeys(InputSink& sink, const TerminalKeyCodes& codes, PasteReader& paste, EmulatorPrefix& prefix) {
   bool any = false;
   for (;;) {
     wint_t value = 0;
@@ -131,11 +144,21 @@ bool ReadTerminalKeys(InputSink& sink, const TerminalKeyCodes& codes, PasteReade
       if (escape == Escape::kPaste) paste.active = true;
       if (escape != Escape::kKey) continue;
     }
-    const TerminalKey key = kind == KEY_CODE_YES ? TranslateFunctionKey(static_cast<int>(value), codes)
-                                                 : TranslateTerminalCharacter(static_cast<char32_t>(value));
+    TerminalKey key;
+    if (prefix.typed) {
+      prefix.typed = false;
+      if (kind == OK) key = AfterEmulatorPrefix(static_cast<char32_t>(value));
+    } else if (kind == OK && value == kEmulatorPrefix) {
+      prefix.typed = true;
+      continue;
+    } else {
+      key = kind == KEY_CODE_YES ? TranslateFunctionKey(static_cast<int>(value), codes)
+                                 : TranslateTerminalCharacter(static_cast<char32_t>(value));
+    }
     switch (key.kind) {
       case TerminalKey::Kind::kNone: continue;
       case TerminalKey::Kind::kKey: sink.Key(key.key); break;
+      case TerminalKey::Kind::kCommand: sink.Command(key.command); break;
       case TerminalKey::Kind::kBreak: sink.UserBreak(); return true;
     }
     any = true;

@@ -18,11 +18,24 @@ struct TerminalKeyCodes {
 };
 
 struct TerminalKey {
-  enum class Kind { kNone, kKey, kBreak };
+  enum class Kind { kNone, kKey, kBreak, kCommand };
   Kind kind = Kind::kNone;
-  BiosKey key;  // kKey
+  BiosKey key;                                     // kKey
+  HostCommand command = HostCommand::kScreenshot;  // kCommand
   bool operator==(const TerminalKey&) const = default;
 };
+
+// The emulator's own keys come after a prefix key, Ctrl+], as in terminal
+// multiplexers, since a terminal passes every other key to the program.
+constexpr char32_t kEmulatorPrefix = 29;
+struct EmulatorPrefix {
+  bool typed = false;  // the next key is the emulator's
+};
+
+// What the key after the prefix asks for: s a screenshot, r a recording, p
+// a pause, - and + a rate step; the prefix again types itself (code 29, a
+// field character); any other key is dropped.
+TerminalKey AfterEmulatorPrefix(char32_t ch);
 
 // A character read from the terminal. Ctrl-\ is a user break; Ctrl-C stays
 // a key, as raw input gives it.
@@ -46,6 +59,6 @@ bool AddPastedCharacter(PasteReader& paste, char32_t ch);
 // when any arrived. An ESC that begins a key sequence the terminal does not
 // describe is read with the rest of the sequence and dropped, rather than
 // typed as ESC.
-bool ReadTerminalKeys(InputSink& sink, const TerminalKeyCodes& codes, PasteReader& paste);
+bool ReadTerminalKeys(InputSink& sink, const TerminalKeyCodes& codes, PasteReader& paste, EmulatorPrefix& prefix);
 
 }  // namespace platform::host

@@ -105,6 +105,7 @@ class TerminalBackend final : public Backend {
   TerminalControls controls_;
   TerminalKeyCodes key_codes_;
   PasteReader paste_;
+  EmulatorPrefix prefix_;
   TerminalSize size_;
   std::unique_ptr<TerminalPicture> picture_;
   TtyWriter writer_;
@@ -301,7 +302,7 @@ void TerminalBackend::WaitInput(InputSink& sink, std::optional<HostTime> until) 
     if (signals_.TakeResize()) FollowResize();
     Draw();
     errors_.Drain();
-    if (ReadTerminalKeys(sink, key_codes_, paste_)) return;
+    if (ReadTerminalKeys(sink, key_codes_, paste_, prefix_)) return;
     int wait_ms = -1;
     if (until) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - Clock::now()).count();
