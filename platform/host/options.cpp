@@ -318,8 +318,8 @@ std::string UsageText() {
                   "<Down> <Home> <End> <PgUp> <PgDn> <Ins> <Del> <C-Left> <C-Right> <C-a>..<C-z> <F1>..<F12> "
                   "<Space> <lt> name keys, in any case (<enter>, <C-A>), <Name*N> repeats one; <wait N> makes the next "
                   "N key polls answer no; N goes up to 10^9 in both. "
-                  "<shot FILE.png> and <text FILE.txt> save the screen; <break> is a user break. Line breaks in "
-                  "a script are ignored. A script file (@FILE) may hold up to 1 MiB.");
+                  "<shot FILE.png> and <text FILE.txt> save the screen; <break> is a user break. Line breaks between "
+                  "keys are ignored. A script file (@FILE) may hold up to 1 MiB.");
   AppendParagraph(out,
                   "Emulator keys: the emulator takes these keys for itself; the program never sees them. Esc in "
                   "the animation ends the program in every host.");
