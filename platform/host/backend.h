@@ -36,7 +36,8 @@ struct HostStatus {
   bool paused = false;
   bool recording = false;
   int fps = 60;
-  std::string typed{};  // the key script typed so far, which replays the run
+  std::string typed{};   // the key script typed so far, which replays the run
+  int reached_fps = -1;  // frames shown over the last second, while the program shows frames
 };
 
 // A moment on a backend's clock. The real backends tell the system's steady

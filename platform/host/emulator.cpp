@@ -21,6 +21,7 @@ int Emulator::Run(void (*entry)()) {
   Machine machine(options_.adapter, *this);
   MachineScope scope(machine);
   machine_ = &machine;
+  RestartRateMeasure();
   if (!options_.record.empty()) {
     recording_path_ = options_.record;
     StartRecording();
@@ -52,6 +53,7 @@ bool Emulator::OnKeyPoll(Machine&) {
 
 void Emulator::OnKeyWait(Machine&) {
   AtMoment(Moment::kKeyWait);
+  RestartRateMeasure();
   // A program that waits for a key takes no polls: a wait in the script is
   // over once it waits.
   pending_wait_ = 0;
@@ -179,9 +181,16 @@ void Emulator::Command(HostCommand command) {
       paused_ = !paused_;
       // A pause stops the emulated clock: no frames are made up after it.
       if (!paused_) next_frame_ = next_tick_ = backend_.Now();
+      RestartRateMeasure();
       break;
-    case HostCommand::kSlower: fps_ = RateStepDown(fps_); break;
-    case HostCommand::kFaster: fps_ = RateStepUp(fps_); break;
+    case HostCommand::kSlower:
+      fps_ = RateStepDown(fps_);
+      RestartRateMeasure();
+      break;
+    case HostCommand::kFaster:
+      fps_ = RateStepUp(fps_);
+      RestartRateMeasure();
+      break;
     case HostCommand::kToggleFullscreen: break;  // the backend handles its own window
   }
   backend_.Present(machine_->Shown(), Status());
@@ -194,6 +203,7 @@ void Emulator::ShowFrame() {
     next_frame_ = NextFrameTime(next_frame_);
   }
   const ShownScreen shown = machine_->Shown();
+  NoteFrameShown();
   backend_.Present(shown, Status());
   if (RecordsInRealTime()) {
     if (backend_.Now() >= next_tick_) RecordTick();
@@ -316,7 +326,24 @@ void Emulator::StopRecording(bool program_ended) {
 
 void Emulator::Warn(const std::string& message) const { std::cerr << "nebulor: " << message << "\n"; }
 
-HostStatus Emulator::Status() const { return {paused_, recorder_ != nullptr, fps_, TypedKeys()}; }
+HostStatus Emulator::Status() const {
+  HostStatus status{paused_, recorder_ != nullptr, fps_, TypedKeys()};
+  // Measured once the program has shown frames for a whole second at one
+  // rate, without waiting for a key or a pause.
+  if (backend_.Now() - measured_from_ >= std::chrono::seconds(1)) status.reached_fps = static_cast<int>(shown_.size());
+  return status;
+}
+
+void Emulator::NoteFrameShown() {
+  const HostTime now = backend_.Now();
+  shown_.push_back(now);
+  while (shown_.front() <= now - std::chrono::seconds(1)) shown_.pop_front();
+}
+
+void Emulator::RestartRateMeasure() {
+  shown_.clear();
+  measured_from_ = backend_.Now();
+}
 
 std::string Emulator::TypedKeys() const {
   KeyScriptWriter typed = typed_;

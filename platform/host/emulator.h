@@ -67,6 +67,9 @@ class Emulator final : public MachineHost, private InputSink {
   void StopRecording(bool program_ended);
   void Warn(const std::string& message) const;
   HostStatus Status() const;
+  void NoteFrameShown();
+  // Starts the measure of the rate reached afresh, from now.
+  void RestartRateMeasure();
   // The key script typed so far, with the idle polls up to now.
   std::string TypedKeys() const;
   // The options and the key script typed so far, up to now, that reproduce
@@ -95,6 +98,8 @@ class Emulator final : public MachineHost, private InputSink {
   bool flipping_ = false;  // the program shows its frames with SetVisualPage
   bool paused_ = false;
   HostTime next_frame_{};
+  std::deque<HostTime> shown_;  // when the frames of the last second were shown
+  HostTime measured_from_{};
   std::unique_ptr<Recorder> recorder_;
   std::string recording_path_;
   int recording_fps_ = 60;

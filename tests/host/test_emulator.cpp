@@ -232,6 +232,8 @@ TEST(EmulatorClock, FpsShowsThatManyFramesEachEmulatedSecond) {
     RunWatched(backend, fps, milliseconds(11000));
     // A frame lasts whole microseconds, so high rates run a hair fast.
     EXPECT_EQ(backend.FramesBetween(milliseconds(1000), milliseconds(11000)) / 10, fps) << fps << " fps";
+    EXPECT_NEAR(backend.frames.back().status.reached_fps, fps, 1) << fps << " fps reached";
+    EXPECT_EQ(backend.frames.front().status.reached_fps, -1) << "not measured in the first second";
   }
 }
 

@@ -15,6 +15,17 @@ TEST(WindowTitle, NamesTheStateAndTheKeyThatLeaves) {
       {{{false, true, 30}}, "Nebulor - 30 fps - recording - Ctrl+Break quits"},
       {{{true, true, 30}}, "Nebulor - 30 fps - recording - paused - Ctrl+Break quits"},
       {{{false, false, 0}}, "Nebulor - unpaced - Ctrl+Break quits"},
+      // The rate reached over the last second, beside the rate set when it
+      // falls short or runs over by more than a count's jitter.
+      {{{false, false, 960, "", 467}}, "Nebulor - set 960, running 467 fps - Ctrl+Break quits"},
+      {{{false, true, 60, "", 41}}, "Nebulor - set 60, running 41 fps - recording - Ctrl+Break quits"},
+      {{{false, false, 60, "", 59}}, "Nebulor - 60 fps - Ctrl+Break quits"},
+      {{{false, false, 60, "", 61}}, "Nebulor - 60 fps - Ctrl+Break quits"},
+      {{{false, false, 60, "", 58}}, "Nebulor - set 60, running 58 fps - Ctrl+Break quits"},
+      {{{false, false, 240, "", 236}}, "Nebulor - 240 fps - Ctrl+Break quits"},
+      {{{false, false, 240, "", 230}}, "Nebulor - set 240, running 230 fps - Ctrl+Break quits"},
+      {{{false, false, 1, "", 0}}, "Nebulor - 1 fps - Ctrl+Break quits"},
+      {{{false, false, 0, "", 3120}}, "Nebulor - unpaced, running 3120 fps - Ctrl+Break quits"},
       // Once the program is over nothing of the run matters but the way out.
       {{{true, true, 60}, true}, "Nebulor - ended - any key closes"},
   };

@@ -152,7 +152,9 @@ wait_for "the script's shot was not taken" 300 test -s script.png
 expect_views "the script's shot" script.png
 wait_for "the window does not show the views" 300 views_in_window "${window[script]}"
 expect_views "the window" "${window[script]}"
+# A loaded machine may fall short of the rate, which the title then says.
 title_is "${window[script]}" "Nebulor - 60 fps - Ctrl+Break quits" ||
+  [[ $("$probe" title "${window[script]}") =~ ^"Nebulor - set 60, running "[0-9]+" fps - Ctrl+Break quits"$ ]] ||
   fail "the title '$("$probe" title "${window[script]}")' does not name the frame rate and the way out"
 xdotool key Escape
 expect_exit_0 script "Esc"
