@@ -70,7 +70,8 @@ class LeaveOnAnything final : public InputSink {
 
 class WindowBackend final : public Backend {
  public:
-  WindowBackend(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {
+  WindowBackend(std::unique_ptr<HostSignals> signals, SDL_Window* window, SDL_Renderer* renderer)
+      : signals_(std::move(signals)), window_(window), renderer_(renderer) {
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0) refresh_hz_ = mode.refresh_rate;
     SDL_StartTextInput();
@@ -118,7 +119,7 @@ class WindowBackend final : public Backend {
   // Where the emulated screen goes in SDL's drawing of width x height.
   PixelRect ScreenArea(int width, int height) const;
 
-  HostSignals signals_;
+  std::unique_ptr<HostSignals> signals_;
   Speaker speaker_;
   SDL_Window* window_;
   SDL_Renderer* renderer_;  // none where the processor draws, into the window's own pixels
@@ -319,8 +320,8 @@ bool WindowBackend::BrokenFromOutside(InputSink& sink) {
   }
   if (const std::string refusal = UntoldRefusal(); !refusal.empty())
     std::fprintf(stderr, "nebulor: the X server refused a request (%s); going on\n", refusal.c_str());
-  signals_.DrainWakes();
-  if (!signals_.TakeBreak()) return false;
+  signals_->DrainWakes();
+  if (!signals_->TakeBreak()) return false;
   Break(sink);
   return true;
 }
@@ -419,9 +420,11 @@ bool WindowBackend::Paste(char* text, InputSink& sink) {
 }  // namespace
 
 std::unique_ptr<Backend> MakeWindowBackend(const Options& options, std::string& error) {
+  // Before the window: a signal while it opens ends the run as any other.
+  auto signals = std::make_unique<HostSignals>();
   const SdlWindow opened = OpenSdlWindow(options, error);
   if (opened.window == nullptr) return nullptr;
-  return std::make_unique<WindowBackend>(opened.window, opened.renderer);
+  return std::make_unique<WindowBackend>(std::move(signals), opened.window, opened.renderer);
 }
 
 void ShowMessageBox(const std::string& line) {
