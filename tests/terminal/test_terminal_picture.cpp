@@ -41,7 +41,8 @@ TEST(TerminalPicture, TwoColourModeAndEnlarging) {
 TEST(TerminalPicture, RgbaRepeatsEachPixelAsABlock) {
   const auto palette = FramePalette(16);
   const std::vector<std::uint8_t> pixels = {4, 15};  // red, white
-  const auto rgba = ToRgba(pixels, 2, 2, 2, palette);
+  std::vector<std::uint8_t> rgba(3, 9);              // what was there before is replaced
+  ToRgba(pixels, 2, 2, 2, palette, rgba);
   const std::vector<std::uint8_t> red = {170, 0, 0, 255};
   const std::vector<std::uint8_t> white = {255, 255, 255, 255};
   std::vector<std::uint8_t> row;
@@ -85,6 +86,14 @@ std::vector<std::vector<Cell>> ReadCells(const std::string& printed) {
   return rows;
 }
 
+// The rows of a picture printed in characters, as the terminal shows them
+// one under the other.
+std::string Joined(const std::vector<std::string>& rows) {
+  std::string joined;
+  for (const std::string& row : rows) joined += (joined.empty() ? "" : "\n") + row;
+  return joined;
+}
+
 // A 640x200 frame with a border and one star, as an 80x24 terminal shows it.
 TEST(TerminalPicture, BrailleCellsShowEveryLitDot) {
   std::vector<std::uint8_t> pixels(640 * 200, 0);
@@ -97,7 +106,7 @@ TEST(TerminalPicture, BrailleCellsShowEveryLitDot) {
   platform::host::TerminalPicture picture(environment);
   ASSERT_TRUE(picture.Symbols());
   const platform::ShownScreen frame{true, nullptr, 640, 200, 16, pixels};
-  const auto cells = ReadCells(picture.Print(frame, 64, 24, 10, 20));
+  const auto cells = ReadCells(Joined(picture.Print(frame, 64, 24, 10, 20)));
   ASSERT_GE(cells.size(), 24u);
   for (int y = 0; y < 24; ++y) ASSERT_EQ(cells[y].size(), 64u) << "row " << y;
   // Dots 1 2 3 7 run down the left of a cell, 4 5 6 8 down its right.
@@ -142,25 +151,23 @@ TEST(TerminalPicture, FramesAreOnTheMonitorsBlackInEveryColourMode) {
     for (std::string& entry : entries) environment.push_back(entry.data());
     environment.push_back(nullptr);
     platform::host::TerminalPicture picture(environment.data());
-    const std::string printed = picture.Print(frame, 40, 15, 10, 20);
+    const auto& printed = picture.Print(frame, 40, 15, 10, 20);
     SCOPED_TRACE(c.environment[0]);
     EXPECT_EQ(picture.BlackBackground(), c.black);
     if (!picture.Symbols()) {
-      EXPECT_TRUE(printed.starts_with("\033P0;0;")) << printed.substr(0, 12);
+      ASSERT_EQ(printed.size(), 1u);
+      EXPECT_TRUE(printed.front().starts_with("\033P0;0;")) << printed.front().substr(0, 12);
       continue;
     }
-    std::size_t rows = 0;
-    for (std::size_t begin = 0; begin < printed.size(); ++rows) {
-      std::size_t end = printed.find('\n', begin);
-      if (end == std::string::npos) end = printed.size();
-      const std::string row = printed.substr(begin, end - begin);
-      EXPECT_TRUE(row.starts_with(c.black)) << "row " << rows;
+    ASSERT_EQ(printed.size(), 15u);
+    for (std::size_t y = 0; y < printed.size(); ++y) {
+      const std::string& row = printed[y];
+      EXPECT_EQ(row.find('\n'), std::string::npos) << "row " << y;
+      EXPECT_TRUE(row.starts_with(c.black)) << "row " << y;
       for (const char* reset : {"\033[m", "\033[0m", "\033[49m", ";49m", "[49;"})
-        EXPECT_EQ(row.find(reset), std::string::npos) << "row " << rows << " has " << reset + 1;
-      EXPECT_EQ(row.find("48;", c.black.size()), std::string::npos) << "row " << rows << " sets a background";
-      begin = end + 1;
+        EXPECT_EQ(row.find(reset), std::string::npos) << "row " << y << " has " << reset + 1;
+      EXPECT_EQ(row.find("48;", c.black.size()), std::string::npos) << "row " << y << " sets a background";
     }
-    EXPECT_EQ(rows, 15u);
   }
 }
 
@@ -176,7 +183,7 @@ TEST(TerminalPicture, EachBrailleRowStandsAlone) {
   char* environment[] = {term, colorterm, nullptr};
   platform::host::TerminalPicture picture(environment);
   ASSERT_TRUE(picture.Symbols());
-  const std::string printed = picture.Print(frame, 40, 15, 10, 20);
+  const std::string printed = Joined(picture.Print(frame, 40, 15, 10, 20));
   const auto whole = ReadCells(printed);
   ASSERT_GE(whole.size(), 15u);
   std::size_t begin = 0;
@@ -197,6 +204,64 @@ TEST(TerminalPicture, EachBrailleRowStandsAlone) {
     rows_in_colour += coloured;
   }
   EXPECT_GT(rows_in_colour, 10) << "the fixture must light most rows";
+}
+
+// Stars that move a pixel a frame, across the borders of the terminal's
+// rows, in frames that also change colours and size: each picture printed
+// after the frames before it is the one a picture printed afresh shows.
+TEST(TerminalPicture, RowsKeptFromTheLastFrameMatchAFullRedraw) {
+  struct Frame {
+    int width, height, colours;
+  };
+  const Frame frames[] = {{320, 200, 16}, {320, 200, 16}, {320, 200, 16}, {320, 200, 4},
+                          {320, 200, 4},  {640, 200, 16}, {640, 200, 16}, {320, 200, 16}};
+  char term[] = "TERM=xterm-256color";
+  char colorterm[] = "COLORTERM=truecolor";
+  char* environment[] = {term, colorterm, nullptr};
+  platform::host::TerminalPicture incremental(environment);
+  ASSERT_TRUE(incremental.Symbols());
+  struct Star {
+    int x, y, dx, dy;
+    std::uint8_t colour;
+  };
+  std::vector<Star> stars;
+  std::uint32_t seed = 12345;
+  const auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+  for (int i = 0; i < 300; ++i)
+    stars.push_back({static_cast<int>(next() % 320), static_cast<int>(next() % 200), static_cast<int>(next() % 3) - 1,
+                     static_cast<int>(next() % 3) - 1, static_cast<std::uint8_t>(1 + next() % 15)});
+  int changed_rows = 0;
+  int kept_rows = 0;
+  std::vector<std::string> before;
+  for (std::size_t f = 0; f < std::size(frames); ++f) {
+    const Frame& shape = frames[f];
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(shape.width) * shape.height, 0);
+    for (Star& s : stars) {
+      // Every other frame the lower half stands still, so that rows stay.
+      if (f % 2 == 0 || s.y < 100) {
+        s.x = (s.x + s.dx + 320) % 320;
+        s.y = (s.y + s.dy + 200) % 200;
+      }
+      pixels[static_cast<std::size_t>(s.y) * shape.width + s.x * shape.width / 320] =
+          static_cast<std::uint8_t>(s.colour % shape.colours);
+    }
+    const platform::ShownScreen frame{true, nullptr, shape.width, shape.height, shape.colours, pixels};
+    const std::vector<std::string> kept = incremental.Print(frame, 40, 15, 10, 20);
+    platform::host::TerminalPicture afresh(environment);
+    const auto& full = afresh.Print(frame, 40, 15, 10, 20);
+    SCOPED_TRACE("frame " + std::to_string(f));
+    ASSERT_EQ(kept.size(), 15u);
+    ASSERT_EQ(full.size(), 15u);
+    for (std::size_t y = 0; y < 15; ++y) {
+      EXPECT_EQ(ReadCells(kept[y]).front().size(), 40u) << "row " << y;
+      EXPECT_EQ(kept[y], full[y]) << "row " << y;
+      if (!before.empty()) (kept[y] == before[y] ? kept_rows : changed_rows) += 1;
+    }
+    before = kept;
+  }
+  // The fixture must both change rows and keep some.
+  EXPECT_GT(changed_rows, 20);
+  EXPECT_GT(kept_rows, 10);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <chafa.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -24,30 +26,19 @@ const char* Lookup(char** environment, const char* name) {
   return nullptr;
 }
 
-// chafa's rows of characters, each made to stand alone: it begins on the
-// background given (braille sets only the dots' colour, one a cell serving
-// a star field best) and in the colour the rows before it left set, so that
-// a row may be written without them.
-std::string RowsStandingAlone(std::string_view printed, const std::string& background) {
-  std::string rows = background;
-  std::string colour;  // the last SGR sequence so far
-  for (std::size_t at = 0; at < printed.size();) {
-    const char c = printed[at];
-    if (c == '\033' && at + 1 < printed.size() && printed[at + 1] == '[') {
-      std::size_t end = at + 2;
-      while (end < printed.size() && !(printed[end] >= 0x40 && printed[end] <= 0x7E)) ++end;
-      const std::string_view sequence = printed.substr(at, end + 1 - at);
-      if (end < printed.size() && printed[end] == 'm') colour = sequence;
-      rows += sequence;
-      at = end + 1;
-      continue;
-    }
-    rows += c;
-    if (c == '\n') rows += background + colour;
-    ++at;
-  }
-  return rows;
-}
+struct CanvasUnref {
+  void operator()(ChafaCanvas* canvas) const { chafa_canvas_unref(canvas); }
+};
+using Canvas = std::unique_ptr<ChafaCanvas, CanvasUnref>;
+
+// The frame a picture was last printed from, to tell which of its rows
+// changed.
+struct LastFrame {
+  std::vector<std::uint8_t> pixels;
+  int width = 0;
+  int height = 0;
+  int colours = 0;
+};
 
 }  // namespace
 
@@ -55,32 +46,44 @@ struct TerminalPicture::Chafa {
   ChafaTermInfo* term_info = nullptr;
   ChafaCanvasMode canvas_mode = CHAFA_CANVAS_MODE_TRUECOLOR;
   ChafaPixelMode pixel_mode = CHAFA_PIXEL_MODE_SYMBOLS;
-  ChafaCanvas* canvas = nullptr;
   std::string black;
+  // Characters: a canvas a row, so that chafa draws only the rows that
+  // changed; pixels: one canvas.
+  std::vector<Canvas> canvases;
   int columns = 0;
   int rows = 0;
   int cell_width = 0;
   int cell_height = 0;
+  LastFrame last;
+  std::array<Rgb, 256> palette{};
+  std::vector<std::uint8_t> shrunk;
+  std::vector<std::uint8_t> rgba;
+  std::vector<std::string> printed;
 
   ~Chafa() {
-    if (canvas != nullptr) chafa_canvas_unref(canvas);
+    canvases.clear();
     if (term_info != nullptr) chafa_term_info_unref(term_info);
   }
-  bool MakeCanvas(int new_columns, int new_rows, int new_cell_width, int new_cell_height);
-  void Draw(const ShownScreen& frame) const;
+  bool MakeCanvases(int new_columns, int new_rows, int new_cell_width, int new_cell_height);
+  void PrintRows(const ShownScreen& frame);
+  void PrintPixels(const ShownScreen& frame);
+  // Prints the picture canvas holds into text.
+  void PrintCanvas(ChafaCanvas* canvas, std::string& text) const;
 };
 
-bool TerminalPicture::Chafa::MakeCanvas(int new_columns, int new_rows, int new_cell_width, int new_cell_height) {
-  if (canvas != nullptr && columns == new_columns && rows == new_rows && cell_width == new_cell_width &&
+bool TerminalPicture::Chafa::MakeCanvases(int new_columns, int new_rows, int new_cell_width, int new_cell_height) {
+  if (!canvases.empty() && columns == new_columns && rows == new_rows && cell_width == new_cell_width &&
       cell_height == new_cell_height)
     return true;
-  if (canvas != nullptr) chafa_canvas_unref(canvas);
+  canvases.clear();
+  last = {};
   columns = new_columns;
   rows = new_rows;
   cell_width = new_cell_width;
   cell_height = new_cell_height;
+  const bool symbols = pixel_mode == CHAFA_PIXEL_MODE_SYMBOLS;
   ChafaCanvasConfig* config = chafa_canvas_config_new();
-  chafa_canvas_config_set_geometry(config, columns, rows);
+  chafa_canvas_config_set_geometry(config, columns, symbols ? 1 : rows);
   chafa_canvas_config_set_canvas_mode(config, canvas_mode);
   chafa_canvas_config_set_pixel_mode(config, pixel_mode);
   chafa_canvas_config_set_cell_geometry(config, cell_width, cell_height);
@@ -88,38 +91,88 @@ bool TerminalPicture::Chafa::MakeCanvas(int new_columns, int new_rows, int new_c
   // Braille: the finest grid (2x4 dots a cell) that common fonts draw; a
   // star field is points on black, which one colour a cell serves well, on
   // the terminal's own background. With the dots laid on chafa's cell grid
-  // the cheapest symbol search already finds every pattern exactly.
+  // the cheapest symbol search already finds every pattern exactly, and
+  // each cell is worked out from its own pixels alone.
   chafa_canvas_config_set_fg_only_enabled(config, TRUE);
   chafa_canvas_config_set_work_factor(config, 0.0f);
-  ChafaSymbolMap* symbols = chafa_symbol_map_new();
-  chafa_symbol_map_add_by_tags(symbols,
+  ChafaSymbolMap* symbols_map = chafa_symbol_map_new();
+  chafa_symbol_map_add_by_tags(symbols_map,
                                static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BRAILLE | CHAFA_SYMBOL_TAG_SPACE));
-  chafa_canvas_config_set_symbol_map(config, symbols);
-  chafa_symbol_map_unref(symbols);
-  canvas = chafa_canvas_new(config);
+  chafa_canvas_config_set_symbol_map(config, symbols_map);
+  chafa_symbol_map_unref(symbols_map);
+  for (int i = 0; i < (symbols ? rows : 1); ++i) {
+    Canvas canvas(chafa_canvas_new(config));
+    if (canvas == nullptr) {
+      canvases.clear();
+      break;
+    }
+    canvases.push_back(std::move(canvas));
+  }
   chafa_canvas_config_unref(config);
-  return canvas != nullptr;
+  printed.assign(canvases.size(), {});
+  return !canvases.empty();
 }
 
-void TerminalPicture::Chafa::Draw(const ShownScreen& frame) const {
-  // Symbols: one pixel a braille dot, handed to chafa at its own cell
-  // resolution so that no dot is blurred away; pixel pictures: at most the
-  // pixels the terminal shows, chafa scaling up from there.
-  int target_width = columns * kDotColumns;
-  int target_height = rows * kDotRows;
-  int repeat_x = kChafaCell / kDotColumns;
-  int repeat_y = kChafaCell / kDotRows;
-  if (pixel_mode != CHAFA_PIXEL_MODE_SYMBOLS) {
-    target_width = std::min(frame.width, columns * cell_width);
-    target_height = std::min(frame.height, rows * cell_height);
-    repeat_x = repeat_y = 1;
+void TerminalPicture::Chafa::PrintCanvas(ChafaCanvas* canvas, std::string& text) const {
+  GString* out = chafa_canvas_print(canvas, term_info);
+  text.append(out->str, out->len);
+  g_string_free(out, TRUE);
+}
+
+void TerminalPicture::Chafa::PrintRows(const ShownScreen& frame) {
+  // One pixel a braille dot, handed to chafa at its own cell resolution so
+  // that no dot is blurred away.
+  const int target_width = columns * kDotColumns;
+  const int target_height = rows * kDotRows;
+  const bool same_frame = last.width == frame.width && last.height == frame.height && last.colours == frame.colours &&
+                          last.pixels.size() == frame.pixels.size();
+  if (!same_frame) palette = FramePalette(frame.colours);
+  shrunk.resize(static_cast<std::size_t>(target_width) * kDotRows);
+  for (int row = 0; row < rows; ++row) {
+    const int first = RowsCovered(row * kDotRows, frame.height, target_height).first;
+    const int last_row = RowsCovered(row * kDotRows + kDotRows - 1, frame.height, target_height).last;
+    const std::size_t begin = static_cast<std::size_t>(first) * frame.width;
+    const std::size_t length = static_cast<std::size_t>(last_row - first) * frame.width;
+    if (same_frame && std::memcmp(frame.pixels.data() + begin, last.pixels.data() + begin, length) == 0) continue;
+    ShrinkRowsKeepingLight(frame.pixels, frame.width, frame.height, target_width, target_height, palette,
+                           row * kDotRows, shrunk);
+    constexpr int kRepeatX = kChafaCell / kDotColumns;
+    constexpr int kRepeatY = kChafaCell / kDotRows;
+    ToRgba(shrunk, target_width, kRepeatX, kRepeatY, palette, rgba);
+    ChafaCanvas* canvas = canvases[static_cast<std::size_t>(row)].get();
+    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), target_width * kRepeatX,
+                                 kChafaCell, target_width * kRepeatX * 4);
+    // braille sets only the dots' colour, one a cell serving a star field
+    // best: the row begins on the monitor's black.
+    std::string& text = printed[static_cast<std::size_t>(row)];
+    text = black;
+    PrintCanvas(canvas, text);
   }
-  const auto palette = FramePalette(frame.colours);
-  const auto rgba =
-      ToRgba(ShrinkKeepingLight(frame.pixels, frame.width, frame.height, target_width, target_height, palette),
-             target_width, repeat_x, repeat_y, palette);
-  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), target_width * repeat_x,
-                               target_height * repeat_y, target_width * repeat_x * 4);
+  last.pixels.assign(frame.pixels.begin(), frame.pixels.end());
+  last.width = frame.width;
+  last.height = frame.height;
+  last.colours = frame.colours;
+}
+
+void TerminalPicture::Chafa::PrintPixels(const ShownScreen& frame) {
+  // At most the pixels the terminal shows, chafa scaling up from there.
+  const int target_width = std::min(frame.width, columns * cell_width);
+  const int target_height = std::min(frame.height, rows * cell_height);
+  palette = FramePalette(frame.colours);
+  shrunk.resize(static_cast<std::size_t>(target_width) * target_height);
+  ShrinkRowsKeepingLight(frame.pixels, frame.width, frame.height, target_width, target_height, palette, 0, shrunk);
+  ToRgba(shrunk, target_width, 1, 1, palette, rgba);
+  chafa_canvas_draw_all_pixels(canvases.front().get(), CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), target_width,
+                               target_height, target_width * 4);
+  std::string& picture = printed.front();
+  picture.clear();
+  PrintCanvas(canvases.front().get(), picture);
+  if (pixel_mode == CHAFA_PIXEL_MODE_SIXELS) {
+    // chafa asks for a transparent background (P2 = 1), through which a
+    // light terminal shows; P2 = 0 paints the picture's area first.
+    constexpr std::string_view kTransparent = "\033P0;1;";
+    if (picture.starts_with(kTransparent)) picture[4] = '0';
+  }
 }
 
 TerminalPicture::TerminalPicture(char** environment) : chafa_(std::make_unique<Chafa>()) {
@@ -159,21 +212,14 @@ bool TerminalPicture::Symbols() const { return chafa_->pixel_mode == CHAFA_PIXEL
 
 const std::string& TerminalPicture::BlackBackground() const { return chafa_->black; }
 
-std::string TerminalPicture::Print(const ShownScreen& frame, int columns, int rows, int cell_width, int cell_height) {
-  if (!chafa_->MakeCanvas(columns, rows, cell_width, cell_height)) return {};
-  chafa_->Draw(frame);
-  GString* printed = chafa_canvas_print(chafa_->canvas, chafa_->term_info);
-  std::string picture(printed->str, printed->len);
-  g_string_free(printed, TRUE);
-  if (chafa_->pixel_mode == CHAFA_PIXEL_MODE_SIXELS) {
-    // chafa asks for a transparent background (P2 = 1), through which a
-    // light terminal shows; P2 = 0 paints the picture's area first.
-    constexpr std::string_view kTransparent = "\033P0;1;";
-    if (picture.starts_with(kTransparent)) picture[4] = '0';
-  } else if (chafa_->pixel_mode == CHAFA_PIXEL_MODE_SYMBOLS) {
-    picture = RowsStandingAlone(picture, chafa_->black);
-  }
-  return picture;
+const std::vector<std::string>& TerminalPicture::Print(const ShownScreen& frame, int columns, int rows, int cell_width,
+                                                       int cell_height) {
+  if (!chafa_->MakeCanvases(columns, rows, cell_width, cell_height)) return chafa_->printed;
+  if (chafa_->pixel_mode == CHAFA_PIXEL_MODE_SYMBOLS)
+    chafa_->PrintRows(frame);
+  else
+    chafa_->PrintPixels(frame);
+  return chafa_->printed;
 }
 
 }  // namespace platform::host

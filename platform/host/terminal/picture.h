@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/machine.h"
 
@@ -26,12 +27,13 @@ class TerminalPicture {
   // colours come; empty for a terminal without colours.
   const std::string& BlackBackground() const;
   // A graphics frame printed over columns x rows cells of cell_width x
-  // cell_height pixels: in characters, one line a row with the rows
-  // separated by '\n', each on a black background and in colours of its
-  // own, so that it may be written without the rows before it; in pixels, one
-  // opaque picture from the cursor on. Empty when chafa cannot make the
-  // picture.
-  std::string Print(const ShownScreen& frame, int columns, int rows, int cell_width, int cell_height);
+  // cell_height pixels: in characters, one string a row, each on a black
+  // background and in colours of its own, so that it may be written without
+  // the rows before it; in pixels, one opaque picture from the cursor on.
+  // Rows whose pixels are those of the last frame printed at this size are
+  // kept as they were printed. Empty when chafa cannot make the picture.
+  const std::vector<std::string>& Print(const ShownScreen& frame, int columns, int rows, int cell_width,
+                                        int cell_height);
 
  private:
   struct Chafa;

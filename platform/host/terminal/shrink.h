@@ -17,11 +17,25 @@ namespace platform::host {
 // survives a large reduction; enlarging repeats pixels.
 std::vector<std::uint8_t> ShrinkKeepingLight(std::span<const std::uint8_t> pixels, int width, int height,
                                              int target_width, int target_height, const std::array<Rgb, 256>& palette);
+// The same for target rows first_row to first_row + out.size() / target_width
+// only, into out.
+void ShrinkRowsKeepingLight(std::span<const std::uint8_t> pixels, int width, int height, int target_width,
+                            int target_height, const std::array<Rgb, 256>& palette, int first_row,
+                            std::span<std::uint8_t> out);
+
+// The source rows [first, last) that target row target_row of target_height
+// covers, as ShrinkKeepingLight takes them from height rows.
+struct SourceRows {
+  int first = 0;
+  int last = 0;
+};
+SourceRows RowsCovered(int target_row, int height, int target_height);
 
 // The colours of a picture width pixels wide as RGBA bytes, row by row, each
-// pixel drawn as a block of repeat_x by repeat_y.
-std::vector<std::uint8_t> ToRgba(std::span<const std::uint8_t> pixels, int width, int repeat_x, int repeat_y,
-                                 const std::array<Rgb, 256>& palette);
+// pixel drawn as a block of repeat_x by repeat_y; into rgba, whose storage is
+// kept from one picture to the next.
+void ToRgba(std::span<const std::uint8_t> pixels, int width, int repeat_x, int repeat_y,
+            const std::array<Rgb, 256>& palette, std::vector<std::uint8_t>& rgba);
 
 // The colour each pixel value shows as in a mode with that many colours.
 std::array<Rgb, 256> FramePalette(int colours);

@@ -260,28 +260,21 @@ std::string TerminalBackend::GraphicsFrame() {
   if (!rect) return SizeProblemFrame();
   std::string out = Begin(Drawn::kGraphics, picture_->BlackBackground());
   const ShownScreen frame{true, nullptr, width_, height_, colours_, pixels_};
-  const std::string picture = picture_->Print(frame, rect->columns, rect->rows, size_.cell_width, size_.cell_height);
+  const auto& picture = picture_->Print(frame, rect->columns, rect->rows, size_.cell_width, size_.cell_height);
   if (picture.empty()) return out;
-  out.reserve(out.size() + picture.size() + static_cast<std::size_t>(rect->rows) * 16);
   if (symbols) {
     // Only the rows that changed since the last frame the terminal took.
-    const std::string_view lines(picture);
-    shown_rows_.resize(static_cast<std::size_t>(rect->rows));
-    std::size_t begin = 0;
-    for (int row = 0; row < rect->rows && begin <= lines.size(); ++row) {
-      std::size_t end = lines.find('\n', begin);
-      if (end == std::string_view::npos) end = lines.size();
-      const std::string_view line = lines.substr(begin, end - begin);
-      begin = end + 1;
-      std::string& shown = shown_rows_[static_cast<std::size_t>(row)];
-      if (line == shown) continue;
-      out += controls_.MoveTo(rect->top + row, rect->left);
-      out += line;
-      shown = line;
+    shown_rows_.resize(picture.size());
+    for (std::size_t row = 0; row < picture.size(); ++row) {
+      std::string& shown = shown_rows_[row];
+      if (picture[row] == shown) continue;
+      out += controls_.MoveTo(rect->top + static_cast<int>(row), rect->left);
+      out += picture[row];
+      shown = picture[row];
     }
   } else {
     out += controls_.MoveTo(rect->top, rect->left);
-    out += picture;
+    out += picture.front();
   }
   out += controls_.PlainAttributes();
   return out;
