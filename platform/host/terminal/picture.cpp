@@ -56,6 +56,7 @@ struct TerminalPicture::Chafa {
   int cell_height = 0;
   LastFrame last;
   std::array<Rgb, 256> palette{};
+  std::vector<std::uint8_t> dots;  // characters: the last frame shrunk, a pixel a dot
   std::vector<std::uint8_t> shrunk;
   std::vector<std::uint8_t> rgba;
   std::vector<std::string> printed;
@@ -126,7 +127,10 @@ void TerminalPicture::Chafa::PrintRows(const ShownScreen& frame) {
   const int target_height = rows * kDotRows;
   const bool same_frame = last.width == frame.width && last.height == frame.height && last.colours == frame.colours &&
                           last.pixels.size() == frame.pixels.size();
-  if (!same_frame) palette = FramePalette(frame.colours);
+  if (!same_frame) {
+    palette = FramePalette(frame.colours);
+    dots.assign(static_cast<std::size_t>(target_width) * target_height, 0);
+  }
   shrunk.resize(static_cast<std::size_t>(target_width) * kDotRows);
   for (int row = 0; row < rows; ++row) {
     const int first = RowsCovered(row * kDotRows, frame.height, target_height).first;
@@ -136,6 +140,11 @@ void TerminalPicture::Chafa::PrintRows(const ShownScreen& frame) {
     if (same_frame && std::memcmp(frame.pixels.data() + begin, last.pixels.data() + begin, length) == 0) continue;
     ShrinkRowsKeepingLight(frame.pixels, frame.width, frame.height, target_width, target_height, palette,
                            row * kDotRows, shrunk);
+    // Stars move by less than a dot in most frames: a row whose dots stay
+    // needs no new characters.
+    const auto row_dots = dots.begin() + static_cast<std::ptrdiff_t>(row) * kDotRows * target_width;
+    if (same_frame && std::equal(shrunk.begin(), shrunk.end(), row_dots)) continue;
+    std::copy(shrunk.begin(), shrunk.end(), row_dots);
     constexpr int kRepeatX = kChafaCell / kDotColumns;
     constexpr int kRepeatY = kChafaCell / kDotRows;
     ToRgba(shrunk, target_width, kRepeatX, kRepeatY, palette, rgba);
