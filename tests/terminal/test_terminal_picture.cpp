@@ -58,11 +58,11 @@ struct Cell {
   unsigned colour = 0;
 };
 
-// Reads a picture printed in characters as a terminal would: control
-// sequences set the colour, '\n' ends a row, and every character fills a cell.
-std::vector<std::vector<Cell>> ReadCells(const std::string& printed) {
+// Reads a picture printed in characters as a terminal would, from the
+// colour given on: control sequences set the colour, '\n' ends a row, and
+// every character fills a cell.
+std::vector<std::vector<Cell>> ReadCells(const std::string& printed, unsigned& colour) {
   std::vector<std::vector<Cell>> rows(1);
-  unsigned colour = 0;
   for (std::size_t at = 0; at < printed.size();) {
     if (printed[at] == '\033' && at + 1 < printed.size() && printed[at + 1] == '[') {
       std::size_t end = at + 2;
@@ -86,12 +86,22 @@ std::vector<std::vector<Cell>> ReadCells(const std::string& printed) {
   return rows;
 }
 
-// The rows of a picture printed in characters, as the terminal shows them
-// one under the other.
-std::string Joined(const std::vector<std::string>& rows) {
-  std::string joined;
-  for (const std::string& row : rows) joined += (joined.empty() ? "" : "\n") + row;
-  return joined;
+// The cells a picture printed in characters shows with its pieces written
+// where they go, one after another: each read alone, or each in the colour
+// the pieces before it left set, as a terminal takes them.
+std::vector<std::vector<Cell>> Show(const std::vector<platform::host::PicturePiece>& pieces, bool each_alone) {
+  std::vector<std::vector<Cell>> screen;
+  unsigned colour = 0;
+  for (const auto& piece : pieces) {
+    if (each_alone) colour = 0;
+    const auto cells = ReadCells(piece.text, colour);
+    EXPECT_EQ(cells.size(), 1u) << "a piece is on one row";
+    const auto row = static_cast<std::size_t>(piece.row);
+    if (screen.size() <= row) screen.resize(row + 1);
+    EXPECT_EQ(screen[row].size(), static_cast<std::size_t>(piece.column)) << "pieces follow one another";
+    screen[row].insert(screen[row].end(), cells[0].begin(), cells[0].end());
+  }
+  return screen;
 }
 
 // A 640x200 frame with a border and one star, as an 80x24 terminal shows it.
@@ -106,8 +116,8 @@ TEST(TerminalPicture, BrailleCellsShowEveryLitDot) {
   platform::host::TerminalPicture picture(environment);
   ASSERT_TRUE(picture.Symbols());
   const platform::ShownScreen frame{true, nullptr, 640, 200, 16, pixels};
-  const auto cells = ReadCells(Joined(picture.Print(frame, 64, 24, 10, 20)));
-  ASSERT_GE(cells.size(), 24u);
+  const auto cells = Show(picture.Print(frame, 64, 24, 10, 20), true);
+  ASSERT_EQ(cells.size(), 24u);
   for (int y = 0; y < 24; ++y) ASSERT_EQ(cells[y].size(), 64u) << "row " << y;
   // Dots 1 2 3 7 run down the left of a cell, 4 5 6 8 down its right.
   EXPECT_EQ(cells[0][0].ch, 0x284Fu);    // left column and top row
@@ -156,25 +166,27 @@ TEST(TerminalPicture, FramesAreOnTheMonitorsBlackInEveryColourMode) {
     EXPECT_EQ(picture.BlackBackground(), c.black);
     if (!picture.Symbols()) {
       ASSERT_EQ(printed.size(), 1u);
-      EXPECT_TRUE(printed.front().starts_with("\033P0;0;")) << printed.front().substr(0, 12);
+      EXPECT_TRUE(printed.front().text.starts_with("\033P0;0;")) << printed.front().text.substr(0, 12);
       continue;
     }
-    ASSERT_EQ(printed.size(), 15u);
-    for (std::size_t y = 0; y < printed.size(); ++y) {
-      const std::string& row = printed[y];
-      EXPECT_EQ(row.find('\n'), std::string::npos) << "row " << y;
-      EXPECT_TRUE(row.starts_with(c.black)) << "row " << y;
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(printed.back().row, 14);
+    for (const auto& piece : printed) {
+      SCOPED_TRACE("piece at " + std::to_string(piece.column) + "," + std::to_string(piece.row));
+      const std::string& text = piece.text;
+      EXPECT_EQ(text.find('\n'), std::string::npos);
+      EXPECT_TRUE(text.starts_with(c.black));
       for (const char* reset : {"\033[m", "\033[0m", "\033[49m", ";49m", "[49;"})
-        EXPECT_EQ(row.find(reset), std::string::npos) << "row " << y << " has " << reset + 1;
-      EXPECT_EQ(row.find("48;", c.black.size()), std::string::npos) << "row " << y << " sets a background";
+        EXPECT_EQ(text.find(reset), std::string::npos) << "has " << reset + 1;
+      EXPECT_EQ(text.find("48;", c.black.size()), std::string::npos) << "sets a background";
     }
   }
 }
 
-// A frame of stars in every colour: each row read alone shows what it shows
-// read after all the rows before it, so that a row left as it was may be
-// skipped.
-TEST(TerminalPicture, EachBrailleRowStandsAlone) {
+// A frame of stars in every colour: each piece read alone shows what it
+// shows read after all the pieces before it, so that a piece left as it was
+// may be skipped.
+TEST(TerminalPicture, EachBraillePieceStandsAlone) {
   std::vector<std::uint8_t> pixels(320 * 200, 0);
   for (int i = 0; i < 1500; ++i) pixels[(i * 7919) % (320 * 200)] = static_cast<std::uint8_t>(1 + i % 15);
   const platform::ShownScreen frame{true, nullptr, 320, 200, 16, pixels};
@@ -183,21 +195,20 @@ TEST(TerminalPicture, EachBrailleRowStandsAlone) {
   char* environment[] = {term, colorterm, nullptr};
   platform::host::TerminalPicture picture(environment);
   ASSERT_TRUE(picture.Symbols());
-  const std::string printed = Joined(picture.Print(frame, 40, 15, 10, 20));
-  const auto whole = ReadCells(printed);
-  ASSERT_GE(whole.size(), 15u);
-  std::size_t begin = 0;
+  const auto& printed = picture.Print(frame, 40, 15, 10, 20);
+  const auto whole = Show(printed, false);
+  const auto alone = Show(printed, true);
+  ASSERT_EQ(whole.size(), 15u);
+  ASSERT_EQ(alone.size(), 15u);
   int rows_in_colour = 0;
   for (std::size_t y = 0; y < 15; ++y) {
-    const std::size_t end = std::min(printed.find('\n', begin), printed.size());
-    const auto alone = ReadCells(printed.substr(begin, end - begin));
-    begin = end + 1;
-    ASSERT_EQ(alone[0].size(), whole[y].size()) << "row " << y;
+    ASSERT_EQ(alone[y].size(), 40u) << "row " << y;
+    ASSERT_EQ(whole[y].size(), 40u) << "row " << y;
     bool coloured = false;
-    for (std::size_t x = 0; x < alone[0].size(); ++x) {
-      EXPECT_EQ(alone[0][x].ch, whole[y][x].ch) << x << "," << y;
+    for (std::size_t x = 0; x < 40; ++x) {
+      EXPECT_EQ(alone[y][x].ch, whole[y][x].ch) << x << "," << y;
       if (whole[y][x].ch != ' ' && whole[y][x].ch != 0x2800u) {
-        EXPECT_EQ(alone[0][x].colour, whole[y][x].colour) << x << "," << y;
+        EXPECT_EQ(alone[y][x].colour, whole[y][x].colour) << x << "," << y;
         coloured = true;
       }
     }
@@ -207,9 +218,9 @@ TEST(TerminalPicture, EachBrailleRowStandsAlone) {
 }
 
 // Stars that move a pixel a frame, across the borders of the terminal's
-// rows, in frames that also change colours and size: each picture printed
+// cells, in frames that also change colours and size: each picture printed
 // after the frames before it is the one a picture printed afresh shows.
-TEST(TerminalPicture, RowsKeptFromTheLastFrameMatchAFullRedraw) {
+TEST(TerminalPicture, PiecesKeptFromTheLastFrameMatchAFullRedraw) {
   struct Frame {
     int width, height, colours;
   };
@@ -230,9 +241,9 @@ TEST(TerminalPicture, RowsKeptFromTheLastFrameMatchAFullRedraw) {
   for (int i = 0; i < 300; ++i)
     stars.push_back({static_cast<int>(next() % 320), static_cast<int>(next() % 200), static_cast<int>(next() % 3) - 1,
                      static_cast<int>(next() % 3) - 1, static_cast<std::uint8_t>(1 + next() % 15)});
-  int changed_rows = 0;
-  int kept_rows = 0;
-  std::vector<std::string> before;
+  int changed_pieces = 0;
+  int kept_pieces = 0;
+  std::vector<platform::host::PicturePiece> before;
   for (std::size_t f = 0; f < std::size(frames); ++f) {
     const Frame& shape = frames[f];
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(shape.width) * shape.height, 0);
@@ -246,22 +257,25 @@ TEST(TerminalPicture, RowsKeptFromTheLastFrameMatchAFullRedraw) {
           static_cast<std::uint8_t>(s.colour % shape.colours);
     }
     const platform::ShownScreen frame{true, nullptr, shape.width, shape.height, shape.colours, pixels};
-    const std::vector<std::string> kept = incremental.Print(frame, 40, 15, 10, 20);
+    const std::vector<platform::host::PicturePiece> kept = incremental.Print(frame, 40, 15, 10, 20);
     platform::host::TerminalPicture afresh(environment);
     const auto& full = afresh.Print(frame, 40, 15, 10, 20);
     SCOPED_TRACE("frame " + std::to_string(f));
-    ASSERT_EQ(kept.size(), 15u);
-    ASSERT_EQ(full.size(), 15u);
-    for (std::size_t y = 0; y < 15; ++y) {
-      EXPECT_EQ(ReadCells(kept[y]).front().size(), 40u) << "row " << y;
-      EXPECT_EQ(kept[y], full[y]) << "row " << y;
-      if (!before.empty()) (kept[y] == before[y] ? kept_rows : changed_rows) += 1;
+    ASSERT_EQ(kept.size(), full.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      EXPECT_EQ(kept[i].row, full[i].row);
+      EXPECT_EQ(kept[i].column, full[i].column);
+      EXPECT_EQ(kept[i].text, full[i].text) << "piece at " << kept[i].column << "," << kept[i].row;
+      if (!before.empty()) (kept[i].text == before[i].text ? kept_pieces : changed_pieces) += 1;
     }
+    const auto shown = Show(kept, true);
+    ASSERT_EQ(shown.size(), 15u);
+    for (const auto& row : shown) EXPECT_EQ(row.size(), 40u);
     before = kept;
   }
-  // The fixture must both change rows and keep some.
-  EXPECT_GT(changed_rows, 20);
-  EXPECT_GT(kept_rows, 10);
+  // The fixture must both change pieces and keep some.
+  EXPECT_GT(changed_pieces, 50);
+  EXPECT_GT(kept_pieces, 50);
 }
 
 }  // namespace

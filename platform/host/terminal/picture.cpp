@@ -47,8 +47,8 @@ struct TerminalPicture::Chafa {
   ChafaCanvasMode canvas_mode = CHAFA_CANVAS_MODE_TRUECOLOR;
   ChafaPixelMode pixel_mode = CHAFA_PIXEL_MODE_SYMBOLS;
   std::string black;
-  // Characters: a canvas a row, so that chafa draws only the rows that
-  // changed; pixels: one canvas.
+  // Characters: a canvas a piece, so that chafa draws only the pieces
+  // that changed; pixels: one canvas.
   std::vector<Canvas> canvases;
   int columns = 0;
   int rows = 0;
@@ -56,16 +56,18 @@ struct TerminalPicture::Chafa {
   int cell_height = 0;
   LastFrame last;
   std::array<Rgb, 256> palette{};
-  std::vector<std::uint8_t> dots;  // characters: the last frame shrunk, a pixel a dot
-  std::vector<std::uint8_t> shrunk;
+  std::vector<std::uint8_t> dots;    // characters: the last frame shrunk, a pixel a dot
+  std::vector<std::uint8_t> shrunk;  // a row of cells
+  std::vector<std::uint8_t> piece;
   std::vector<std::uint8_t> rgba;
-  std::vector<std::string> printed;
+  std::vector<PicturePiece> printed;
 
   ~Chafa() {
     canvases.clear();
     if (term_info != nullptr) chafa_term_info_unref(term_info);
   }
   bool MakeCanvases(int new_columns, int new_rows, int new_cell_width, int new_cell_height);
+  Canvas NewCanvas(int canvas_columns, int canvas_rows) const;
   void PrintRows(const ShownScreen& frame);
   void PrintPixels(const ShownScreen& frame);
   // Prints the picture canvas holds into text.
@@ -77,14 +79,32 @@ bool TerminalPicture::Chafa::MakeCanvases(int new_columns, int new_rows, int new
       cell_height == new_cell_height)
     return true;
   canvases.clear();
+  printed.clear();
   last = {};
   columns = new_columns;
   rows = new_rows;
   cell_width = new_cell_width;
   cell_height = new_cell_height;
-  const bool symbols = pixel_mode == CHAFA_PIXEL_MODE_SYMBOLS;
+  if (pixel_mode != CHAFA_PIXEL_MODE_SYMBOLS) {
+    canvases.push_back(NewCanvas(columns, rows));
+    printed.emplace_back();
+  } else {
+    for (int row = 0; row < rows; ++row)
+      for (int column = 0; column < columns; column += kPieceColumns) {
+        canvases.push_back(NewCanvas(std::min(kPieceColumns, columns - column), 1));
+        printed.push_back({row, column, {}});
+      }
+  }
+  if (std::ranges::any_of(canvases, [](const Canvas& canvas) { return canvas == nullptr; })) {
+    canvases.clear();
+    printed.clear();
+  }
+  return !canvases.empty();
+}
+
+Canvas TerminalPicture::Chafa::NewCanvas(int canvas_columns, int canvas_rows) const {
   ChafaCanvasConfig* config = chafa_canvas_config_new();
-  chafa_canvas_config_set_geometry(config, columns, symbols ? 1 : rows);
+  chafa_canvas_config_set_geometry(config, canvas_columns, canvas_rows);
   chafa_canvas_config_set_canvas_mode(config, canvas_mode);
   chafa_canvas_config_set_pixel_mode(config, pixel_mode);
   chafa_canvas_config_set_cell_geometry(config, cell_width, cell_height);
@@ -96,22 +116,14 @@ bool TerminalPicture::Chafa::MakeCanvases(int new_columns, int new_rows, int new
   // each cell is worked out from its own pixels alone.
   chafa_canvas_config_set_fg_only_enabled(config, TRUE);
   chafa_canvas_config_set_work_factor(config, 0.0f);
-  ChafaSymbolMap* symbols_map = chafa_symbol_map_new();
-  chafa_symbol_map_add_by_tags(symbols_map,
+  ChafaSymbolMap* symbols = chafa_symbol_map_new();
+  chafa_symbol_map_add_by_tags(symbols,
                                static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BRAILLE | CHAFA_SYMBOL_TAG_SPACE));
-  chafa_canvas_config_set_symbol_map(config, symbols_map);
-  chafa_symbol_map_unref(symbols_map);
-  for (int i = 0; i < (symbols ? rows : 1); ++i) {
-    Canvas canvas(chafa_canvas_new(config));
-    if (canvas == nullptr) {
-      canvases.clear();
-      break;
-    }
-    canvases.push_back(std::move(canvas));
-  }
+  chafa_canvas_config_set_symbol_map(config, symbols);
+  chafa_symbol_map_unref(symbols);
+  Canvas canvas(chafa_canvas_new(config));
   chafa_canvas_config_unref(config);
-  printed.assign(canvases.size(), {});
-  return !canvases.empty();
+  return canvas;
 }
 
 void TerminalPicture::Chafa::PrintCanvas(ChafaCanvas* canvas, std::string& text) const {
@@ -140,22 +152,35 @@ void TerminalPicture::Chafa::PrintRows(const ShownScreen& frame) {
     if (same_frame && std::memcmp(frame.pixels.data() + begin, last.pixels.data() + begin, length) == 0) continue;
     ShrinkRowsKeepingLight(frame.pixels, frame.width, frame.height, target_width, target_height, palette,
                            row * kDotRows, shrunk);
-    // Stars move by less than a dot in most frames: a row whose dots stay
-    // needs no new characters.
-    const auto row_dots = dots.begin() + static_cast<std::ptrdiff_t>(row) * kDotRows * target_width;
-    if (same_frame && std::equal(shrunk.begin(), shrunk.end(), row_dots)) continue;
-    std::copy(shrunk.begin(), shrunk.end(), row_dots);
-    constexpr int kRepeatX = kChafaCell / kDotColumns;
-    constexpr int kRepeatY = kChafaCell / kDotRows;
-    ToRgba(shrunk, target_width, kRepeatX, kRepeatY, palette, rgba);
-    ChafaCanvas* canvas = canvases[static_cast<std::size_t>(row)].get();
-    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), target_width * kRepeatX,
-                                 kChafaCell, target_width * kRepeatX * 4);
-    // braille sets only the dots' colour, one a cell serving a star field
-    // best: the row begins on the monitor's black.
-    std::string& text = printed[static_cast<std::size_t>(row)];
-    text = black;
-    PrintCanvas(canvas, text);
+    // Stars move by less than a dot in most frames: a piece whose dots
+    // stay needs no new characters.
+    const int pieces = (columns + kPieceColumns - 1) / kPieceColumns;
+    for (int p = 0; p < pieces; ++p) {
+      const int piece_width = std::min(kPieceColumns, columns - p * kPieceColumns) * kDotColumns;
+      const int dot_column = p * kPieceColumns * kDotColumns;
+      bool same = same_frame;
+      piece.resize(static_cast<std::size_t>(piece_width) * kDotRows);
+      for (int y = 0; y < kDotRows; ++y) {
+        const auto from = shrunk.begin() + static_cast<std::ptrdiff_t>(y) * target_width + dot_column;
+        const auto kept = dots.begin() + static_cast<std::ptrdiff_t>(row * kDotRows + y) * target_width + dot_column;
+        same = same && std::equal(from, from + piece_width, kept);
+        std::copy(from, from + piece_width, kept);
+        std::copy(from, from + piece_width, piece.begin() + static_cast<std::ptrdiff_t>(y) * piece_width);
+      }
+      if (same) continue;
+      constexpr int kRepeatX = kChafaCell / kDotColumns;
+      constexpr int kRepeatY = kChafaCell / kDotRows;
+      ToRgba(piece, piece_width, kRepeatX, kRepeatY, palette, rgba);
+      const std::size_t at = static_cast<std::size_t>(row) * pieces + p;
+      ChafaCanvas* canvas = canvases[at].get();
+      chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), piece_width * kRepeatX,
+                                   kChafaCell, piece_width * kRepeatX * 4);
+      // braille sets only the dots' colour, one a cell serving a star field
+      // best: the piece begins on the monitor's black.
+      std::string& text = printed[at].text;
+      text = black;
+      PrintCanvas(canvas, text);
+    }
   }
   last.pixels.assign(frame.pixels.begin(), frame.pixels.end());
   last.width = frame.width;
@@ -173,7 +198,7 @@ void TerminalPicture::Chafa::PrintPixels(const ShownScreen& frame) {
   ToRgba(shrunk, target_width, 1, 1, palette, rgba);
   chafa_canvas_draw_all_pixels(canvases.front().get(), CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), target_width,
                                target_height, target_width * 4);
-  std::string& picture = printed.front();
+  std::string& picture = printed.front().text;
   picture.clear();
   PrintCanvas(canvases.front().get(), picture);
   if (pixel_mode == CHAFA_PIXEL_MODE_SIXELS) {
@@ -221,8 +246,8 @@ bool TerminalPicture::Symbols() const { return chafa_->pixel_mode == CHAFA_PIXEL
 
 const std::string& TerminalPicture::BlackBackground() const { return chafa_->black; }
 
-const std::vector<std::string>& TerminalPicture::Print(const ShownScreen& frame, int columns, int rows, int cell_width,
-                                                       int cell_height) {
+const std::vector<PicturePiece>& TerminalPicture::Print(const ShownScreen& frame, int columns, int rows, int cell_width,
+                                                        int cell_height) {
   if (!chafa_->MakeCanvases(columns, rows, cell_width, cell_height)) return chafa_->printed;
   if (chafa_->pixel_mode == CHAFA_PIXEL_MODE_SYMBOLS)
     chafa_->PrintRows(frame);

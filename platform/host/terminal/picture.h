@@ -12,6 +12,13 @@
 
 namespace platform::host {
 
+// A part of a printed picture, from a cell of the picture (0-based) on.
+struct PicturePiece {
+  int row = 0;
+  int column = 0;
+  std::string text;
+};
+
 class TerminalPicture {
  public:
   // Chooses how pictures are drawn from the environment by which the
@@ -27,13 +34,18 @@ class TerminalPicture {
   // colours come; empty for a terminal without colours.
   const std::string& BlackBackground() const;
   // A graphics frame printed over columns x rows cells of cell_width x
-  // cell_height pixels: in characters, one string a row, each on a black
-  // background and in colours of its own, so that it may be written without
-  // the rows before it; in pixels, one opaque picture from the cursor on.
-  // Rows whose pixels are those of the last frame printed at this size are
-  // kept as they were printed. Empty when chafa cannot make the picture.
-  const std::vector<std::string>& Print(const ShownScreen& frame, int columns, int rows, int cell_width,
-                                        int cell_height);
+  // cell_height pixels: in characters, row by row in pieces of at most
+  // kPieceColumns cells, each on a black background and in colours of its
+  // own, so that it may be written without the pieces before it; in pixels,
+  // one opaque picture from the cursor on. Pieces whose pixels are those of
+  // the last frame printed at this size are kept as they were printed.
+  // Empty when chafa cannot make the picture.
+  const std::vector<PicturePiece>& Print(const ShownScreen& frame, int columns, int rows, int cell_width,
+                                         int cell_height);
+
+  // chafa takes about a microsecond a cell: a piece is drawn again only
+  // when the frame changed it, and written again only then.
+  static constexpr int kPieceColumns = 8;
 
  private:
   struct Chafa;

@@ -122,7 +122,7 @@ class TerminalBackend final : public Backend {
 
   Drawn drawn_ = Drawn::kNothing;
   bool repaint_ = false;
-  std::vector<std::string> shown_rows_;  // the text rows the terminal has been sent
+  std::vector<std::string> shown_rows_;  // the text rows or picture pieces the terminal has been sent
 };
 
 bool TerminalBackend::Start(std::string& error) {
@@ -262,19 +262,14 @@ std::string TerminalBackend::GraphicsFrame() {
   const ShownScreen frame{true, nullptr, width_, height_, colours_, pixels_};
   const auto& picture = picture_->Print(frame, rect->columns, rect->rows, size_.cell_width, size_.cell_height);
   if (picture.empty()) return out;
-  if (symbols) {
-    // Only the rows that changed since the last frame the terminal took.
-    shown_rows_.resize(picture.size());
-    for (std::size_t row = 0; row < picture.size(); ++row) {
-      std::string& shown = shown_rows_[row];
-      if (picture[row] == shown) continue;
-      out += controls_.MoveTo(rect->top + static_cast<int>(row), rect->left);
-      out += picture[row];
-      shown = picture[row];
-    }
-  } else {
-    out += controls_.MoveTo(rect->top, rect->left);
-    out += picture.front();
+  // Only the pieces that changed since the last frame the terminal took.
+  shown_rows_.resize(picture.size());
+  for (std::size_t i = 0; i < picture.size(); ++i) {
+    std::string& shown = shown_rows_[i];
+    if (picture[i].text == shown) continue;
+    out += controls_.MoveTo(rect->top + picture[i].row, rect->left + picture[i].column);
+    out += picture[i].text;
+    shown = picture[i].text;
   }
   out += controls_.PlainAttributes();
   return out;
