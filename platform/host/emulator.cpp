@@ -278,7 +278,13 @@ void Emulator::TakeScreenshot(const std::string& path, bool reserved) {
   IndexedImage image;
   ShownPicture(machine_->Shown(), image);
   const std::string error = WritePng(image, path, Reproduction());
-  if (error.empty() && backend_.Watched()) std::cerr << "nebulor: screenshot saved to " << path << "\n";
+  // Only a picture the user asked for by key is named in the status too.
+  if (error.empty() && backend_.Watched()) {
+    if (reserved)
+      Tell("screenshot saved to " + path);
+    else
+      std::cerr << "nebulor: screenshot saved to " << path << "\n";
+  }
   if (!error.empty()) {
     Warn(error);
     if (reserved) std::remove(path.c_str());
@@ -297,7 +303,7 @@ void Emulator::StartRecording() {
   recorded_ = 0;
   last_dropped_ = false;
   next_tick_ = backend_.Now();
-  if (backend_.Watched()) std::cerr << "nebulor: recording to " << recording_path_ << "\n";
+  if (backend_.Watched()) Tell("recording to " + recording_path_);
 }
 
 void Emulator::StopRecording(bool program_ended) {
@@ -321,17 +327,24 @@ void Emulator::StopRecording(bool program_ended) {
   if (!error.empty())
     Warn(error);
   else if (backend_.Watched())
-    std::cerr << "nebulor: recording saved to " << recording_path_ << "\n";
+    Tell("recording saved to " + recording_path_);
 }
 
 void Emulator::Warn(const std::string& message) const { std::cerr << "nebulor: " << message << "\n"; }
 
 HostStatus Emulator::Status() const {
   HostStatus status{paused_, recorder_ != nullptr, fps_, TypedKeys()};
+  if (backend_.Now() < notice_until_) status.notice = notice_;
   // Measured once the program has shown frames for a whole second at one
   // rate, without waiting for a key or a pause.
   if (backend_.Now() - measured_from_ >= std::chrono::seconds(1)) status.reached_fps = static_cast<int>(shown_.size());
   return status;
+}
+
+void Emulator::Tell(const std::string& message) {
+  std::cerr << "nebulor: " << message << "\n";
+  notice_ = message;
+  notice_until_ = backend_.Now() + std::chrono::seconds(4);
 }
 
 void Emulator::NoteFrameShown() {

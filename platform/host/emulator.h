@@ -67,6 +67,9 @@ class Emulator final : public MachineHost, private InputSink {
   void StopRecording(bool program_ended);
   void Warn(const std::string& message) const;
   HostStatus Status() const;
+  // Says where a picture went, on standard error and for a few seconds in
+  // the status the backend shows.
+  void Tell(const std::string& message);
   void NoteFrameShown();
   // Starts the measure of the rate reached afresh, from now.
   void RestartRateMeasure();
@@ -100,6 +103,8 @@ class Emulator final : public MachineHost, private InputSink {
   HostTime next_frame_{};
   std::deque<HostTime> shown_;  // when the frames of the last second were shown
   HostTime measured_from_{};
+  std::string notice_;
+  HostTime notice_until_{};
   std::unique_ptr<Recorder> recorder_;
   std::string recording_path_;
   int recording_fps_ = 60;

@@ -347,7 +347,7 @@ TEST(EmulatorPictures, ScreenshotsInOneSecondAreEachKeptInThePicturesFolder) {
   const std::string pictures = folder.Path("made/when/needed");
   FakeBackend backend(true);
   for (const int at : {100, 101, 102}) backend.CommandAt(milliseconds(at), HostCommand::kScreenshot);
-  backend.BreakAt(milliseconds(500));
+  backend.BreakAt(milliseconds(5000));
   Options options = HeadlessOptions("");
   options.pictures = pictures;
   running_backend = &backend;
@@ -362,6 +362,15 @@ TEST(EmulatorPictures, ScreenshotsInOneSecondAreEachKeptInThePicturesFolder) {
     EXPECT_NE(err.find("screenshot saved to " + entry.path().string() + "\n"), std::string::npos) << err;
   }
   EXPECT_EQ(names.size(), 3u);
+  // The last path shows in the status for a few seconds, then goes.
+  const auto notice_at = [&](milliseconds at) {
+    for (const auto& frame : backend.frames)
+      if (frame.at >= platform::host::HostTime(at)) return frame.status.notice;
+    return std::string("no frame");
+  };
+  EXPECT_EQ(notice_at(milliseconds(3000)).rfind("screenshot saved to " + pictures + "/nebulor-", 0), 0u)
+      << notice_at(milliseconds(3000));
+  EXPECT_EQ(notice_at(milliseconds(4200)), "");
 }
 
 TEST(EmulatorRecording, AWatchedTextScreenIsSampledAtTheFrameRateWithTheCursorBlinkingAndTheTyping) {

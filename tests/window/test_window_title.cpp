@@ -26,6 +26,8 @@ TEST(WindowTitle, NamesTheStateAndTheKeyThatLeaves) {
       {{{false, false, 240, "", 230}}, "Nebulor - set 240, running 230 fps - Ctrl+Break quits"},
       {{{false, false, 1, "", 0}}, "Nebulor - 1 fps - Ctrl+Break quits"},
       {{{false, false, 0, "", 3120}}, "Nebulor - unpaced, running 3120 fps - Ctrl+Break quits"},
+      {{{false, true, 60, "", -1, "recording to /p/n.mp4"}},
+       "Nebulor - 60 fps - recording - recording to /p/n.mp4 - Ctrl+Break quits"},
       // Once the program is over nothing of the run matters but the way out.
       {{{true, true, 60}, true}, "Nebulor - ended - any key closes"},
   };

@@ -169,9 +169,10 @@ wait_for "the typed dialog did not lead to the animation" 300 views_in_window "$
 xdotool key ctrl+F5
 wait_for "Ctrl+F5 saved no screenshot" 300 shot_saved keys
 expect_views "the Ctrl+F5 screenshot" "$(compgen -G "$work/pictures/nebulor-*.png" | head -n 1)"
+wait_for "the title does not show where the screenshot went" 300 title_has "${window[keys]}" \
+  " - screenshot saved to $work/pictures/nebulor-"
 xdotool key alt+Pause
-wait_for "Alt+Pause did not show the pause in the title" 300 title_is "${window[keys]}" \
-  "Nebulor - 60 fps - paused - Ctrl+Break quits"
+wait_for "Alt+Pause did not show the pause in the title" 300 title_has "${window[keys]}" "- 60 fps - paused - "
 xdotool key alt+Pause
 wait_for "a second Alt+Pause did not resume" 300 title_lacks "${window[keys]}" "- paused"
 "$probe" close "${window[keys]}"
