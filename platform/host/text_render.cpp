@@ -33,7 +33,7 @@ std::optional<PixelRect> CursorBlock(int column, int row, CursorShape shape, int
   return PixelRect{(column - 1) * cell_w, (row - 1) * cell_h + top, cell_w, bottom - top};
 }
 
-bool CursorBlinkShown(HostTime at) { return (at.time_since_epoch() / std::chrono::milliseconds(250)) % 2 == 0; }
+bool CursorBlinkShown(HostTime at) { return (at.time_since_epoch() / kCursorBlink) % 2 == 0; }
 
 void DrawTextCursor(const TextScreen& text, IndexedImage& image) {
   const std::optional<PixelRect> block =

@@ -22,7 +22,8 @@ void RenderTextScreen(const TextScreen& text, IndexedImage& image);
 std::optional<PixelRect> CursorBlock(int column, int row, CursorShape shape, int cell_w, int cell_h);
 
 // The cursor blinks, shown for a quarter of a second and hidden for one, in
-// step with the host's clock.
+// step with the host's clock, so that recordings blink as the window does.
+constexpr std::chrono::milliseconds kCursorBlink{250};
 bool CursorBlinkShown(HostTime at);
 
 // Draws the cursor over image, the text screen as RenderTextScreen gives it,

@@ -33,8 +33,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// Half a period of the text cursor's blink.
-constexpr milliseconds kBlink{250};
 constexpr Rgb kCursorColour{170, 170, 170};
 constexpr milliseconds kSignalLook{100};
 
@@ -114,7 +112,7 @@ class WindowBackend final : public Backend {
   void DrawWithRenderer();
   void DrawOnSurface();
   // The blink's phase counts from the window's opening.
-  bool CursorShown() const { return cursor_ && ((Clock::now() - opened_) / kBlink) % 2 == 0; }
+  bool CursorShown() const { return cursor_ && CursorBlinkShown(Clock::now()); }
   void DrawIfDue();
   // Where the emulated screen goes in SDL's drawing of width x height.
   PixelRect ScreenArea(int width, int height) const;
@@ -135,7 +133,6 @@ class WindowBackend final : public Backend {
   bool drawn_ = false;               // the window shows the frame and cursor phase as they are
   bool uploaded_ = false;            // the texture holds frame_
   bool cursor_drawn_ = false;
-  Clock::time_point opened_ = Clock::now();
   Clock::time_point last_draw_{};
   HostStatus status_{};
   std::string title_;
@@ -348,7 +345,8 @@ void WindowBackend::WaitInput(InputSink& sink, std::optional<HostTime> until) {
     // About to sleep: the window must show the latest frame meanwhile.
     if (!drawn_ || blink_changed()) Draw();
     milliseconds wait =
-        cursor_ ? kBlink - std::chrono::duration_cast<milliseconds>(now - opened_) % kBlink : 4 * kBlink;
+        cursor_ ? kCursorBlink - std::chrono::duration_cast<milliseconds>(now.time_since_epoch()) % kCursorBlink
+                : 4 * kCursorBlink;
     if (until) wait = std::min(wait, std::chrono::ceil<milliseconds>(*until - now));
     // A signal cannot wake SDL's wait: it is looked for this often.
     wait = std::min(wait, kSignalLook);
