@@ -53,7 +53,14 @@ bool Emulator::OnKeyPoll(Machine&) {
 
 void Emulator::OnKeyWait(Machine&) {
   AtMoment(Moment::kKeyWait);
+  // A program waiting for a key shows no frames: there is no rate to tell.
+  waiting_for_key_ = true;
+  WaitForKey();
+  waiting_for_key_ = false;
   RestartRateMeasure();
+}
+
+void Emulator::WaitForKey() {
   // A program that waits for a key takes no polls: a wait in the script is
   // over once it waits.
   pending_wait_ = 0;
@@ -337,7 +344,8 @@ HostStatus Emulator::Status() const {
   if (backend_.Now() < notice_until_) status.notice = notice_;
   // Measured once the program has shown frames for a whole second at one
   // rate, without waiting for a key or a pause.
-  if (backend_.Now() - measured_from_ >= std::chrono::seconds(1)) status.reached_fps = static_cast<int>(shown_.size());
+  if (!waiting_for_key_ && !paused_ && backend_.Now() - measured_from_ >= std::chrono::seconds(1))
+    status.reached_fps = static_cast<int>(shown_.size());
   return status;
 }
 

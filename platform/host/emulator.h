@@ -25,6 +25,7 @@ class Emulator final : public MachineHost, private InputSink {
  private:
   bool OnKeyPoll(Machine& machine) override;
   void OnKeyWait(Machine& machine) override;
+  void WaitForKey();
   void OnPageShown(Machine& machine) override;
   void OnBell(Machine& machine) override;
 
@@ -103,6 +104,7 @@ class Emulator final : public MachineHost, private InputSink {
   HostTime next_frame_{};
   std::deque<HostTime> shown_;  // when the frames of the last second were shown
   HostTime measured_from_{};
+  bool waiting_for_key_ = false;
   std::string notice_;
   HostTime notice_until_{};
   std::unique_ptr<Recorder> recorder_;

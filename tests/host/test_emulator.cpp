@@ -407,4 +407,6 @@ TEST(EmulatorRecording, AWatchedTextScreenIsSampledAtTheFrameRateWithTheCursorBl
   EXPECT_FALSE(frames[20] == frames[50]) << "the x typed at 0.5 s";
   EXPECT_TRUE(frames[35] == frames[44]);
   EXPECT_FALSE(frames[35] == frames[50]) << "the cursor blinks after the x too";
+  // The stop, a second into the wait for a key, tells no rate reached.
+  EXPECT_EQ(backend.frames.back().status.reached_fps, -1);
 }
