@@ -79,6 +79,7 @@ class WindowBackend final : public Backend {
     // What the X server took away cannot be freed: asking would only fail,
     // and past SDL's own error handler, which it puts back as it ends.
     if (LostWindow() != WindowLoss::kNone) return;
+    ClosingWindow();
     speaker_.Close();
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     frame_surface_.reset();

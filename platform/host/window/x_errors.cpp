@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <mutex>
@@ -21,14 +22,23 @@ std::mutex g_refusal_mutex;
 std::string g_refusal;
 bool g_refusal_told = false;
 
-int OnIoError(Display*) {
-  g_loss = WindowLoss::kDisplay;
-  return 0;
-}
+constinit std::atomic<bool> g_closing{false};
 
 // Returning instead of exiting leaves the connection marked dead: every
 // later Xlib call on it gives up at once, and the run ends by its exit path.
-void OnIoErrorExit(Display*, void*) {}
+// Once that path is over, the program has ended with 0, as it does on every
+// end, and standard output has been flushed with the final screen.
+void OnIoErrorExit(Display*, void*) {
+  if (g_closing) _exit(0);
+}
+
+int OnIoError(Display* display) {
+  if (g_closing) _exit(0);
+  g_loss = WindowLoss::kDisplay;
+  // SDL has a second connection of its own, for waking its waits.
+  XSetIOErrorExitHandler(display, OnIoErrorExit, nullptr);
+  return 0;
+}
 
 int OnProtocolError(Display* display, XErrorEvent* event) {
   if ((event->error_code == BadWindow || event->error_code == BadDrawable) && event->resourceid == g_window) {
@@ -61,6 +71,8 @@ void WatchXWindow(SDL_Window* window) {
 }
 
 WindowLoss LostWindow() { return g_loss; }
+
+void ClosingWindow() { g_closing = true; }
 
 std::string UntoldRefusal() {
   std::lock_guard lock(g_refusal_mutex);

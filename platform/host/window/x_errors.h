@@ -24,6 +24,11 @@ void WatchXWindow(SDL_Window* window);
 enum class WindowLoss { kNone, kWindow, kDisplay };
 WindowLoss LostWindow();
 
+// The window is being freed, after the run's exit path: from now on a lost
+// connection ends the process at once. SDL would otherwise wait for an
+// event from the dead connection for ever while it closes the window.
+void ClosingWindow();
+
 // The first request the server refused, as text, the first time it is asked
 // for; empty otherwise.
 std::string UntoldRefusal();
