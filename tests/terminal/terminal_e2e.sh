@@ -159,6 +159,47 @@ keys main Escape
 wait_for_exit main && check_eq "exit code after ESC" 0 "$(cat "$work/main.rc")"
 check_restored main
 
+# The picture kept from frame to frame, piece by piece, shows what a full
+# redraw of the same frame shows: paused after many frames, the screen and
+# its colours are read, then drawn afresh at another size and back.
+steady_screen() {  # session: the screen with its colours once it stops changing
+  local last now
+  last=$(tm capture-pane -e -p -t "$1")
+  for _ in $(seq 60); do
+    sleep 0.5
+    now=$(tm capture-pane -e -p -t "$1")
+    [ "$now" == "$last" ] && printf '%s\n' "$now" && return 0
+    last=$now
+  done
+  fail "$1: the screen never stood still"
+  return 1
+}
+start kept 100 30
+wait_for_text kept "Input the # of spokes"
+accept_dialog kept
+wait_for_picture kept
+first=$(screen kept)
+for changes in 1 2 3; do
+  for _ in $(seq "$patience"); do
+    [ "$(screen kept)" != "$first" ] && break
+    sleep 0.1
+  done
+  first=$(screen kept)
+done
+keys kept C-] p
+steady_screen kept >"$work/kept.incremental"
+tm resize-window -t kept -x 100 -y 24
+wait_for_row kept 24 '⣇⣀⣀' || fail "kept: picture not redrawn at 24 rows: $(row kept 24)"
+tm resize-window -t kept -x 100 -y 30
+wait_for_row kept 30 '⣇⣀⣀' || fail "kept: picture not redrawn at 30 rows: $(row kept 30)"
+steady_screen kept >"$work/kept.full"
+[ "$(LC_ALL=C.UTF-8 grep -oP '[\x{2801}-\x{28FF}]' "$work/kept.full" | wc -l)" -gt 100 ] ||
+  fail "kept: no picture to compare"
+diff "$work/kept.incremental" "$work/kept.full" >"$work/kept.diff" ||
+  fail "kept: the picture drawn piece by piece differs from a full redraw: $(head -c 2000 "$work/kept.diff" | cat -v)"
+keys kept C-] p Escape
+wait_for_exit kept && check_eq "exit code after the kept picture" 0 "$(cat "$work/kept.rc")"
+
 # SIGTERM during the animation.
 start term 100 30
 wait_for_text term "Input the # of spokes"

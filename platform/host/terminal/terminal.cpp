@@ -262,12 +262,15 @@ std::string TerminalBackend::GraphicsFrame() {
   const ShownScreen frame{true, nullptr, width_, height_, colours_, pixels_};
   const auto& picture = picture_->Print(frame, rect->columns, rect->rows, size_.cell_width, size_.cell_height);
   if (picture.empty()) return out;
-  // Only the pieces that changed since the last frame the terminal took.
+  // Only the pieces that changed since the last frame the terminal took,
+  // each from plain attributes: blanks at its start take the colour set
+  // before it, which must not depend on the pieces written before.
   shown_rows_.resize(picture.size());
   for (std::size_t i = 0; i < picture.size(); ++i) {
     std::string& shown = shown_rows_[i];
     if (picture[i].text == shown) continue;
     out += controls_.MoveTo(rect->top + picture[i].row, rect->left + picture[i].column);
+    out += controls_.PlainAttributes();
     out += picture[i].text;
     shown = picture[i].text;
   }
