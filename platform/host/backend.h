@@ -61,8 +61,9 @@ class Backend {
   // The program wrote a bell (code 7). A backend that cannot sound one
   // leaves it silent.
   virtual void Bell() {}
-  // The run is over; the screen holds the final text screen.
-  virtual void Finish(const TextScreen& final_screen) = 0;
+  // The run is over; the screen holds the final text screen, and the status
+  // is the last one, whose key script holds every key the program took.
+  virtual void Finish(const TextScreen& final_screen, const HostStatus& status) = 0;
 };
 
 std::unique_ptr<Backend> MakeHeadlessBackend();

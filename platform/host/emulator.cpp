@@ -28,7 +28,7 @@ int Emulator::Run(void (*entry)()) {
   }
   const int exit_code = RunProgram(entry);
   if (recorder_) StopRecording(true);
-  backend_.Finish(machine.Text());
+  backend_.Finish(machine.Text(), Status());
   machine_ = nullptr;
   return exit_code;
 }

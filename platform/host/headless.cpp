@@ -18,7 +18,7 @@ class HeadlessBackend final : public Backend {
     if (signals_.TakeBreak()) sink.UserBreak();
   }
   bool Watched() const override { return false; }
-  void Finish(const TextScreen& final_screen) override { PrintFinalScreen(final_screen); }
+  void Finish(const TextScreen& final_screen, const HostStatus&) override { PrintFinalScreen(final_screen); }
 
  private:
   HostSignals signals_;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,11 +68,11 @@ class FakeBackend final : public platform::host::Backend {
   }
   bool Watched() const override { return watched_; }
   void Bell() override { log += 'B'; }
-  void Finish(const platform::TextScreen&) override { finished = true; }
+  void Finish(const platform::TextScreen&, const platform::host::HostStatus& status) override { final_status = status; }
 
   std::vector<Frame> frames;
   std::string log;  // G or T for every frame shown, B for a bell; tests add their own marks
-  bool finished = false;
+  std::optional<platform::host::HostStatus> final_status;  // set when the run is over
 
  private:
   struct Event {

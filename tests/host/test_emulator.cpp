@@ -50,6 +50,16 @@ void ReadForever() {
   for (;;) answers += static_cast<char>(ReadKey());
 }
 
+// Programs that end as soon as they take Esc, the one by reading keys, the
+// other by polling.
+void ReadUntilEsc() {
+  for (char key = 0; key != 27;) answers += key = static_cast<char>(ReadKey());
+}
+
+void PollUntilEsc() {
+  for (char key = 0; key != 27;) answers += KeyPressed() ? key = static_cast<char>(ReadKey()) : '.';
+}
+
 }  // namespace
 
 TEST(Emulator, WaitsAnswerPollsNoAndKeysComeOneAtATime) {
@@ -57,7 +67,7 @@ TEST(Emulator, WaitsAnswerPollsNoAndKeysComeOneAtATime) {
   // The script ends in a user break, so the run ends with its code.
   EXPECT_EQ(RunScript("ab<wait 3>c", PollForever, backend), 255);
   EXPECT_EQ(answers, "ab...c");
-  EXPECT_TRUE(backend.finished);
+  EXPECT_TRUE(backend.final_status.has_value());
 }
 
 TEST(Emulator, RepeatsComeOneKeyAPollAndTheShotNamesThemAsOneRepeat) {
@@ -165,6 +175,38 @@ TEST(Emulator, ShotsCarryTheTypedKeysWithTheirIdleGaps) {
   // The frame shown at the shot's poll told the backend the same script.
   ASSERT_FALSE(backend.frames.empty());
   EXPECT_EQ(backend.frames.back().status.typed, "<Enter><wait 2><Up>q<wait 3>");
+}
+
+// A program that ends shows no frame after its last key: the backend learns
+// the whole script only at the end, and that script must replay to the same
+// end, whether the script or the user typed the last key.
+TEST(Emulator, TheStatusAtTheEndHoldsEveryKeyTakenAndReplaysToTheSameEnd) {
+  const struct {
+    const char* script;
+    void (*entry)();
+    bool user_types_esc;
+  } cases[] = {
+      {"<Enter*9><wait 5><Esc>", ReadUntilEsc, false},
+      {"<Enter*9><wait 5><Esc>", PollUntilEsc, false},
+      {"ab", ReadUntilEsc, true},
+      {"ab", PollUntilEsc, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    FakeBackend watched(true);
+    if (c.user_types_esc) watched.At(milliseconds(100), [](InputSink& sink) { sink.Key(CharKey(27)); });
+    EXPECT_EQ(RunScript(c.script, c.entry, watched), 0);
+    const std::string seen = answers;
+    ASSERT_TRUE(watched.final_status.has_value());
+    const std::string typed = watched.final_status->typed;
+    EXPECT_TRUE(typed.ends_with("<Esc>")) << typed;
+
+    FakeBackend replay(false);
+    EXPECT_EQ(RunScript(typed, c.entry, replay), 0);
+    EXPECT_EQ(answers, seen) << typed;
+    ASSERT_TRUE(replay.final_status.has_value());
+    EXPECT_EQ(replay.final_status->typed, typed);
+  }
 }
 
 TEST(Emulator, ShotOfAGraphicsPageIsIndexedWithColourNumbersAndMetadata) {

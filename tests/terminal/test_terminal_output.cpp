@@ -132,7 +132,9 @@ class SlowTerminalBackend final : public platform::host::Backend {
     clock.WaitInput(sink, until);
   }
   bool Watched() const override { return true; }
-  void Finish(const platform::TextScreen& final_screen) override { clock.Finish(final_screen); }
+  void Finish(const platform::TextScreen& final_screen, const platform::host::HostStatus& status) override {
+    clock.Finish(final_screen, status);
+  }
 
   FakeBackend clock{true};
   SlowTerminal terminal;

@@ -218,6 +218,20 @@ test('a refusal stays on the canvas with the end line under it', async () => {
   await page.close();
 });
 
+// The program shows no frame after the key that ends it, so the link is
+// brought up to date at the end: its keys must replay to the same end.
+test('the share link of an ended run replays to the same end', async () => {
+  for (const [query, options, keys] of [['adapter=hercules&', ['--adapter=hercules'], '<Enter*9>'],
+                                        ['', [], '<Enter*9><wait 5><Esc>']]) {
+    const page = await open(`?${query}keys=${encodeURIComponent(keys)}`);
+    assert.equal(await endLine(page), 'Nebulor ended with exit code 0.', keys);
+    const link = await page.$eval('#share', (element) => Object.fromEntries(new URL(element.href).searchParams));
+    const expected = runNative([...options, `--keys=${keys}`]);
+    assert.equal(runNative([`--adapter=${link.adapter}`, `--keys=${link.keys}`]), expected, link.keys);
+    await page.close();
+  }
+});
+
 test('options of the command line only and bad options show their message instead of running', async () => {
   for (const [query, message] of [
            ['?scale=2', 'nebulor: scale is an option of the command line only'],

@@ -84,7 +84,7 @@ class TerminalBackend final : public Backend {
   void Bell() override {
     if (screen_ != nullptr) output_.Send("\a");
   }
-  void Finish(const TextScreen& final_screen) override;
+  void Finish(const TextScreen& final_screen, const HostStatus& status) override;
 
  private:
   enum class Drawn { kNothing, kText, kGraphics, kSizeProblem };
@@ -315,7 +315,7 @@ void TerminalBackend::WaitInput(InputSink& sink, std::optional<HostTime> until) 
   }
 }
 
-void TerminalBackend::Finish(const TextScreen& final_screen) {
+void TerminalBackend::Finish(const TextScreen& final_screen, const HostStatus&) {
   Restore();
   PrintFinalScreen(final_screen);
   // What was said while the program ran follows its final screen.

@@ -42,6 +42,10 @@ EM_JS(void, PageCursor, (int x, int y, int width, int height, int frame_width, i
 EM_JS(void, PageFrameShown, (const char* adapter, int fps, const char* keys),
       { Module.nebulorPage.frameShown(UTF8ToString(adapter), fps, UTF8ToString(keys)); });
 
+// The share link's replay once the run is over, when no frame follows.
+EM_JS(void, PageShare, (const char* adapter, int fps, const char* keys),
+      { Module.nebulorPage.share(UTF8ToString(adapter), fps, UTF8ToString(keys)); });
+
 EM_JS(int, PageHidden, (), { return document.hidden ? 1 : 0; });
 
 // The next request of the page's buttons: 0 none, 1 screenshot, 2 user break.
@@ -95,7 +99,8 @@ class PageBackend final : public Backend {
   HostTime Now() const override { return Clock::now(); }
   void WaitInput(InputSink& sink, std::optional<HostTime> until) override;
   bool Watched() const override { return true; }
-  void Finish(const platform::TextScreen& final_screen) override {
+  void Finish(const platform::TextScreen& final_screen, const HostStatus& status) override {
+    PageShare(platform::host::AdapterName(adapter_), status.fps, status.typed.c_str());
     platform::ShownScreen shown;
     shown.text = &final_screen;
     Draw(shown);

@@ -95,7 +95,7 @@ class WindowBackend final : public Backend {
   void WaitInput(InputSink& sink, std::optional<HostTime> until) override;
   bool Watched() const override { return true; }
   void Bell() override { speaker_.Beep(); }
-  void Finish(const TextScreen& final_screen) override;
+  void Finish(const TextScreen& final_screen, const HostStatus& status) override;
 
  private:
   bool Handle(const SDL_Event& event, InputSink& sink);
@@ -287,7 +287,7 @@ void WindowBackend::DrawOnSurface() {
   SDL_UpdateWindowSurface(window_);
 }
 
-void WindowBackend::Finish(const TextScreen& final_screen) {
+void WindowBackend::Finish(const TextScreen& final_screen, const HostStatus&) {
   PrintFinalScreen(final_screen);
   // Where the program left words on the screen, such as why it could not
   // run, they stay until the user has read them. A run broken off by the
