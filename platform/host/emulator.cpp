@@ -339,14 +339,21 @@ void Emulator::StopRecording(bool program_ended) {
 
 void Emulator::Warn(const std::string& message) const { std::cerr << "nebulor: " << message << "\n"; }
 
-HostStatus Emulator::Status() const {
-  HostStatus status{paused_, recorder_ != nullptr, fps_, TypedKeys()};
-  if (backend_.Now() < notice_until_) status.notice = notice_;
+const HostStatus& Emulator::Status() {
+  status_.paused = paused_;
+  status_.recording = recorder_ != nullptr;
+  status_.fps = fps_;
+  typed_.WriteWithWait(idle_polls_, status_.typed);
+  if (backend_.Now() < notice_until_)
+    status_.notice.assign(notice_);
+  else
+    status_.notice.clear();
   // Measured once the program has shown frames for a whole second at one
   // rate, without waiting for a key or a pause.
-  if (!waiting_for_key_ && !paused_ && backend_.Now() - measured_from_ >= std::chrono::seconds(1))
-    status.reached_fps = static_cast<int>(shown_.size());
-  return status;
+  status_.reached_fps = !waiting_for_key_ && !paused_ && backend_.Now() - measured_from_ >= std::chrono::seconds(1)
+                            ? static_cast<int>(shown_.size() - first_shown_)
+                            : -1;
+  return status_;
 }
 
 void Emulator::Tell(const std::string& message) {
@@ -355,21 +362,28 @@ void Emulator::Tell(const std::string& message) {
   notice_until_ = backend_.Now() + std::chrono::seconds(4);
 }
 
+// The times go in a vector that sheds its expired front once it is half of
+// it: a deque pushed at one end and popped at the other allocates as it goes.
 void Emulator::NoteFrameShown() {
   const HostTime now = backend_.Now();
   shown_.push_back(now);
-  while (shown_.front() <= now - std::chrono::seconds(1)) shown_.pop_front();
+  while (shown_[first_shown_] <= now - std::chrono::seconds(1)) ++first_shown_;
+  if (first_shown_ > shown_.size() / 2) {
+    shown_.erase(shown_.begin(), shown_.begin() + static_cast<std::ptrdiff_t>(first_shown_));
+    first_shown_ = 0;
+  }
 }
 
 void Emulator::RestartRateMeasure() {
   shown_.clear();
+  first_shown_ = 0;
   measured_from_ = backend_.Now();
 }
 
 std::string Emulator::TypedKeys() const {
-  KeyScriptWriter typed = typed_;
-  typed.Wait(idle_polls_);
-  return typed.Text();
+  std::string keys;
+  typed_.WriteWithWait(idle_polls_, keys);
+  return keys;
 }
 
 PictureMetadata Emulator::Reproduction() const {

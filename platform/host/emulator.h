@@ -67,7 +67,8 @@ class Emulator final : public MachineHost, private InputSink {
   void StartRecording();
   void StopRecording(bool program_ended);
   void Warn(const std::string& message) const;
-  HostStatus Status() const;
+  // The status for a frame, kept in status_ so that a frame builds no text.
+  const HostStatus& Status();
   // Says where a picture went, on standard error and for a few seconds in
   // the status the backend shows.
   void Tell(const std::string& message);
@@ -102,7 +103,9 @@ class Emulator final : public MachineHost, private InputSink {
   bool flipping_ = false;  // the program shows its frames with SetVisualPage
   bool paused_ = false;
   HostTime next_frame_{};
-  std::deque<HostTime> shown_;  // when the frames of the last second were shown
+  HostStatus status_;
+  std::vector<HostTime> shown_;  // when the frames of the last second were shown, from first_shown_ on
+  std::size_t first_shown_ = 0;
   HostTime measured_from_{};
   bool waiting_for_key_ = false;
   std::string notice_;

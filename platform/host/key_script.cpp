@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -53,6 +54,28 @@ std::optional<int> Number(std::string_view text, int high) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || value < 0 || value > high) return std::nullopt;
   return value;
+}
+
+void AppendNumber(std::string& text, long long number) {
+  std::array<char, 24> digits{};
+  text.append(digits.data(), std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr);
+}
+
+void AppendRun(std::string& text, const std::string& name, int run) {
+  if (run == 1) text += name;
+  if (run <= 1) return;
+  text.append(name, 0, name.size() - 1);
+  text += '*';
+  AppendNumber(text, run);
+  text += '>';
+}
+
+void AppendWait(std::string& text, long long polls) {
+  for (; polls > 0; polls -= kMaxScriptCount) {
+    text += "<wait ";
+    AppendNumber(text, std::min<long long>(polls, kMaxScriptCount));
+    text += '>';
+  }
 }
 
 }  // namespace
@@ -172,19 +195,26 @@ void KeyScriptWriter::Key(const BiosKey& key) {
 void KeyScriptWriter::Wait(long long polls) {
   if (polls <= 0) return;
   EndRun();
-  for (; polls > 0; polls -= kMaxScriptCount)
-    text_ += "<wait " + std::to_string(std::min<long long>(polls, kMaxScriptCount)) + ">";
+  AppendWait(text_, polls);
 }
 
 std::string KeyScriptWriter::Text() const {
-  KeyScriptWriter ended = *this;
-  ended.EndRun();
-  return ended.text_;
+  std::string text;
+  WriteWithWait(0, text);
+  return text;
+}
+
+void KeyScriptWriter::WriteWithWait(long long polls, std::string& text) const {
+  // Room for the run's count and a wait of any length, so that only a key
+  // typed can make it grow.
+  text.reserve(text_.size() + run_name_.size() + 32);
+  text.assign(text_);
+  AppendRun(text, run_name_, run_);
+  AppendWait(text, polls);
 }
 
 void KeyScriptWriter::EndRun() {
-  if (run_ == 1) text_ += run_name_;
-  if (run_ > 1) text_ += run_name_.substr(0, run_name_.size() - 1) + "*" + std::to_string(run_) + ">";
+  AppendRun(text_, run_name_, run_);
   run_name_.clear();
   run_ = 0;
 }

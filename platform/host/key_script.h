@@ -65,6 +65,9 @@ class KeyScriptWriter {
   void Key(const BiosKey& key);
   void Wait(long long polls);
   std::string Text() const;
+  // Text() followed by Wait(polls), into text, reusing the room it has: a
+  // script shown with every frame costs no allocation once it has room.
+  void WriteWithWait(long long polls, std::string& text) const;
 
  private:
   void EndRun();

@@ -2,10 +2,8 @@
 
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <memory>
-#include <new>
 #include <optional>
 #include <utility>
 
@@ -13,32 +11,16 @@
 #include "display/setup.h"
 #include "display/views.h"
 #include "sim/state.h"
+#include "tests/support/allocation_count.h"
 #include "tests/support/modes.h"
 #include "tests/support/pixels.h"
 #include "tests/support/test_machine.h"
-
-// Counts every allocation of this test binary, so that a frame that allocates
-// shows up.
-namespace {
-
-using test_support::PixelAt;
-std::size_t allocations = 0;
-}  // namespace
-
-// Kept out of line so the compiler does not pair an inlined malloc with a
-// delete expression elsewhere.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
 using platform::Adapter;
 using test_support::Moved;
+using test_support::PixelAt;
 using test_support::Pixels;
 using Cell = std::optional<std::pair<int, int>>;
 
@@ -269,12 +251,12 @@ TEST_F(Views, FramesAllocateNothing) {
   }
   Intruder = Body{100, 50, 20, 0.5, 0.2, 0, 5};
   Softening = 1.0;
-  const std::size_t before = allocations;
+  const std::size_t before = test_support::Allocations();
   for (int pass = 0; pass < 200; ++pass) {
     AdvanceStep();
     DrawViews();
   }
-  EXPECT_EQ(allocations - before, 0u);
+  EXPECT_EQ(test_support::Allocations() - before, 0u);
   EXPECT_FALSE(InView(View::kTop, 14).empty());
 }
 

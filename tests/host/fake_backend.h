@@ -48,6 +48,8 @@ class FakeBackend final : public platform::host::Backend {
   }
 
   void Present(const platform::ShownScreen& screen, const platform::host::HostStatus& status) override {
+    ++presents;
+    if (!keep_frames) return;
     frames.push_back({now_, screen.graphics, status});
     log += screen.graphics ? 'G' : 'T';
   }
@@ -70,6 +72,10 @@ class FakeBackend final : public platform::host::Backend {
   void Bell() override { log += 'B'; }
   void Finish(const platform::TextScreen&, const platform::host::HostStatus& status) override { final_status = status; }
 
+  // Off, frames are only counted, so that the backend allocates nothing of
+  // its own while a test counts what the emulator allocates.
+  bool keep_frames = true;
+  int presents = 0;
   std::vector<Frame> frames;
   std::string log;  // G or T for every frame shown, B for a bell; tests add their own marks
   std::optional<platform::host::HostStatus> final_status;  // set when the run is over

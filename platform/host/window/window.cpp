@@ -53,6 +53,13 @@ bool ModifierOnly(SDL_Scancode code) {
   return (code >= SDL_SCANCODE_LCTRL && code <= SDL_SCANCODE_RGUI) || code == SDL_SCANCODE_MODE;
 }
 
+// The title tells all of the status but the keys typed: it is made anew only
+// when that changes.
+bool SameTitle(const HostStatus& a, const HostStatus& b) {
+  return a.paused == b.paused && a.recording == b.recording && a.fps == b.fps && a.reached_fps == b.reached_fps &&
+         a.notice == b.notice;
+}
+
 // Takes whatever the user does after the end as the wish to leave.
 class LeaveOnAnything final : public InputSink {
  public:
@@ -136,7 +143,9 @@ class WindowBackend final : public Backend {
   bool cursor_drawn_ = false;
   Clock::time_point last_draw_{};
   HostStatus status_{};
-  std::string title_;
+  // The title shows status_ and ended_ as they were when it was made.
+  bool titled_ = false;
+  bool titled_ended_ = false;
   int vsync_ = -1;
   bool broken_ = false;  // a user break ended the run: nothing is left to read
   bool ended_ = false;
@@ -147,12 +156,12 @@ class WindowBackend final : public Backend {
 
 void WindowBackend::Present(const ShownScreen& screen, const HostStatus& status) {
   if (LostWindow() != WindowLoss::kNone) return;
-  status_ = status;
-  const std::string title = WindowTitle({status, ended_});
-  if (title != title_) {
-    title_ = title;
-    SDL_SetWindowTitle(window_, title_.c_str());
+  if (!titled_ || ended_ != titled_ended_ || !SameTitle(status, status_)) {
+    SDL_SetWindowTitle(window_, WindowTitle({status, ended_}).c_str());
+    titled_ = true;
+    titled_ended_ = ended_;
   }
+  status_ = status;
   const int vsync = UseVsync(status.fps, refresh_hz_) ? 1 : 0;
   if (renderer_ != nullptr && vsync != vsync_) {
     vsync_ = vsync;
