@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Program control: start-up order, animation loop, key reader, exit handler
 // and the start banner.
 #pragma once

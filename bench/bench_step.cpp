@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The time step per star: the run-time choice AdvanceStep makes against the
 // scalar loop, in one binary so that their ratio holds on a noisy machine.
 #include <benchmark/benchmark.h>

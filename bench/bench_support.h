@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the benchmarks share: the same galaxy for each star count, with an
 // intruder on its way in, and the time per star as a counter.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Redrawing both views per star, alone and as one whole animation pass.
 #include <benchmark/benchmark.h>
 

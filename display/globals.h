@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display globals: filled once by display setup; afterwards view
 // rendering changes only ActivePage.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Display setup: the graphics mode, the screen's measures and the view frames.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stars' screen coordinates in both views, rounded for every star in one
 // pass before a frame is drawn. The wide pass and the scalar one are apart so
 // that each can be run and compared on its own; DrawViews takes the wide one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // View rendering: the top view and the side view of the simulation state.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary keys into one field of any kind, width, decimals, start value and
 // variable (matching the kind or not), edited again and again until the keys
 // run out. Checks that the cursor stays in the field, that the call ends with

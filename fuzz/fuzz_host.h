@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A machine host for the editor fuzz targets. It hands the fuzzer's keys to
 // the program one key at a time, and at every key wait checks that the
 // cursor stands inside one of the fields that may be edited. When the keys

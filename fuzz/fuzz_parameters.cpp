@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary keys into the whole parameter dialog, started on any row where it
 // fits. Checks that the cursor is always inside one of the nine fields, that
 // every accepted value keeps its field's limits and the counts fit the star

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The syntax of a field's value, by kind letter: the text a variable starts
 // its field with, and the reading of a numeric field's text into a number and
 // from there into the variable. The keys that edit the text are the field

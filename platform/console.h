@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Console and keyboard operations of the emulated PC: an 80x25 text screen
 // with columns and rows counted from 1, and the BIOS keyboard.
 #pragma once

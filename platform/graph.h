@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graphics operations the program calls, over the emulated display
 // adapter. Coordinates are 16-bit pixels, (0, 0) at the top left, y downwards.
 #pragma once

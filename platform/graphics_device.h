@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The emulated display adapter's graphics side: the modes the two drivers
 // offer, two pages of video memory in every mode, viewport, clipping and the
 // drawing primitives. Video memory holds colour numbers, one byte a pixel; in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The BIOS keyboard buffer: 8-bit codes in the order typed; an extended key
 // is queued as 0 followed by its scan code.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The emulated PC: text screen, keyboard and display adapter, and the hooks
 // through which it lets its host show the screen and deliver keys. The
 // program reaches the machine only through the console, graphics and run-time

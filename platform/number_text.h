@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Number formats of the console's write integer and write real, shared by
 // every caller that needs the same text without writing it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The emulated PC's run-time library: the exit-procedure chain and Halt.
 // Every end of the program, whoever causes it, goes through Halt, which runs
 // the registered exit procedures and then ends the program with its code.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The emulated 80x25 text screen: character cells, the cursor and its shape.
 #pragma once
 

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes tests/sim/exact_trig_cases.inc: arguments with their sine and cosine
 rounded to the nearest double, worked out with mpmath at 256 bits (Debian's
 python3-mpmath, which only this script needs: the install step leaves it out).
@@ -220,6 +221,7 @@ def main():
     ]
     path = os.path.join(os.path.dirname(__file__), "..", "tests", "sim", "exact_trig_cases.inc")
     with open(path, "w") as out:
+        out.write("// SPDX-License-Identifier: GPL-3.0-or-later\n")
         out.write("// Written by scripts/exact_trig_cases.py: x, sin x, cos x, rounded to nearest.\n")
         for title, xs in groups:
             out.write("// %s\n" % title)

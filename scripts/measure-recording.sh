@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures what recording an MP4 costs at 60 fps with 1500 stars: in the
 # window on a virtual X display, the share of one core over SECONDS_TO_RUN
 # seconds (10 by default) and how many of the frames each second shows the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures how the terminal host keeps time on a slow terminal: runs the
 # animation for SECONDS (10 by default) in a terminal that reads RATE bytes a
 # second (5000 by default), then ends it with SIGTERM, and compares the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures the terminal host's cost: the animation of 1500 stars (10 spokes
 # of 150) at 60 fps in a 100x30 tmux for SECONDS (10 by default); prints the
 # CPU time the program used and the bytes it wrote to the terminal a second.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures the processor time the window host takes on a virtual X display
 # (software drawing) while the animation runs at 60 fps with 1500 stars: for
 # each --scale in SCALES (1 2 3 by default) each program given runs in turn,

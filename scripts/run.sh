@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Nebulor (installing what is missing) and starts it; arguments go to
 # the program's host, e.g. --adapter=ega or --video=terminal.
 set -euo pipefail

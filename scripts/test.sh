@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs the whole test suite: the format check, the optimised build,
 # the build with AddressSanitizer and UndefinedBehaviorSanitizer, a bounded
 # run of every fuzz target (FUZZ_SECONDS each, 20 by default), and the

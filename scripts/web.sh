@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Nebulor for the web with emscripten (installing what is missing):
 # build/web/ holds the page (index.html, nebulor.js, nebulor.wasm) and
 # build/web/node/nebulor.js the headless host for node. With --serve it then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sine and cosine rounded correctly to the nearest double. The C libraries
 // round some of the construction's angles differently, so it takes these to
 // give every platform the same initial state bit for bit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulation state: the TARGET galaxy's massless test stars and the two
 // point masses. One instance, plain global data living for the whole run.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Semi-implicit Euler: kick, then drift with the new velocity. Stars are test
 // particles, so they all see the point masses where the step found them.
 #include "sim/step.h"

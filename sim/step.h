@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two phases of the time step, apart so that each star loop can be run
 // and compared on its own. AdvanceStep (sim/state.h) runs the stars with the
 // widest loop the CPU offers, then the two point masses.

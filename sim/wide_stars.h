@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four-wide star loops need x86 vector instructions; elsewhere
 // (WebAssembly among them) the scalar loops, which they equal bit for bit,
 // stand in. A CPU still has to offer AVX2 at run time: WideStarsSupported.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The narrow interface between the emulator and the place the emulated screen
 // is shown: a desktop window, a text terminal or nothing (headless). Each
 // backend exports only its factory: headless here, the others from their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Deflate for the desktop builds, through zlib.
 #include <zlib.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The emulator: runs the program on an emulated PC, types the key script,
 // paces and shows frames through a backend, and takes pictures.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text typed by a user, made fit for a one-line message.
 #pragma once
 

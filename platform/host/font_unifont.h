@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The code page 437 glyphs of the text screen, taken from GNU Unifont's .hex
 // file (the unifont package) when the program is built and compiled into it,
 // so that no glyph is drawn by hand and no font is needed at run time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Animated GIF recording. A GIF times frames in hundredths of a second and
 // players stretch delays under 2 cs, so it shows only the steps it can time:
 // at 50 fps and below every frame, its delay rounded from the exact time so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless backend: no window, no terminal, no keyboard. Keys come only
 // from the key script, frames are not paced, and the final text screen is
 // written to standard output. A signal that would end the process ends the

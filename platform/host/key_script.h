@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key scripts: keys to type and directives to run, in order, such as
 // "abc<Enter*9><wait 300><shot f.png><Esc>".
 #pragma once

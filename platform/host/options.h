@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The host's settings, read from the command line as an emulator reads the
 // settings of the machine it emulates. The program itself never sees them.
 #pragma once

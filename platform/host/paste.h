@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pasted text as the keys that type it, for every backend that takes a
 // paste (the window's clipboard, the terminal's bracketed paste).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keys of the PC keyboard as the BIOS delivers them, with the names key
 // scripts give them: the one table that the key scripts and every backend
 // map onto.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of the emulated screen: PNG shots and the UTF-8 text of the text
 // screen, each with the metadata that reproduces it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/host/picture_paths.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the emulator keys put screenshots and recordings, under names that
 // never overwrite a picture taken before.
 #pragma once

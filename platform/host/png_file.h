@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bytes of the PNG files the host writes, laid out here once for every
 // build; only the deflate step comes from the build's own side (zlib on the
 // desktop, the JavaScript engine's in a WebAssembly build).

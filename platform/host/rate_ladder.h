@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame rates the rate keys walk through, slowest first, with unpaced
 // (0) above the fastest.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recorder: frames queue for an encoder that runs on a thread of its own.
 #include "platform/host/recorder.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recordings of the shown frames: an animated GIF or a video, chosen by the
 // file's extension. Frames are encoded on a thread of their own, so that
 // recording does not slow the emulated PC.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The host's entry: the command line, the choice of backend and the run.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The process's signals while a host runs, by one table for every host.
 // The ending signals (a break from the keyboard, a hang-up, kill, a timer or
 // a limit running out) are noted for the backend's wait to pick up, which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the text screen in the glyphs compiled into the program, for the
 // window and for pictures of the text screen.
 #pragma once

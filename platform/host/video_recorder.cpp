@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Video recording through the FFmpeg libraries: every frame is one video
 // frame at a constant rate, scaled nearest neighbour to the monitor's 4:3.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The redraw against a plain reference drawing, pixel for pixel on both pages,
 // over many random states in every adapter mode. The reference rounds with
 // std::round, checks each coordinate on its own and writes into plain arrays:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame a run shows after many steps, checked pixel for pixel against
 // a plain re-computation of the encounter written here from the formulas and
 // drawn here into a plain array, so that no fault of the program's graphics

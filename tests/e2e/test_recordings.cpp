@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recordings and pictures made by the headless host, checked against each
 // other and decoded by Debian's ffmpeg.
 #include <gtest/gtest.h>

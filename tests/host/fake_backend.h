@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A backend on a clock of its own: time moves only when the emulator waits,
 // and what the user does happens at set moments of that clock. Tests of
 // pacing and of the user's commands run in emulated time alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recordings made on a watched host and stopped each way a user can stop
 // them end with the frame their key script replays to on the headless host.
 #include <gtest/gtest.h>

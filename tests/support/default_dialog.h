@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fourteen dialog rows as a run that keeps every default leaves them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One variable of every field kind, for tests that hand fields a variable.
 #pragma once
 

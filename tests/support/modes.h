@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The five adapters the program accepts and the graphics mode each one opens,
 // with what every test of a mode expects of it.
 #pragma once

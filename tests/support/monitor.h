@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A picture as a 640x480 monitor shows it, whatever the mode's pixel count.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sets of pixels, for comparing what was drawn with what a test expects.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading back what a run wrote: a whole file, an 8-bit indexed PNG with its
 // pixel values, palette, pixel shape and text chunks, and a video's frames.
 #pragma once

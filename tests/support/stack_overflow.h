@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Overflows the stack, for the tests of what a crash leaves behind.
 #pragma once
 

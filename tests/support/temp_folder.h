@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A folder of the test's own, made fresh and removed with what it holds, so
 // that tests never share paths and no stale file can make one pass.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A machine for tests: keys are queued up front; when the program waits for a
 // key and none is left, or has polled more than poll_limit times, the host
 // raises a user break, so every run ends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a check as a user without privileges: root may write in any folder,
 // so a folder without write permission stops only such a user.
 #pragma once

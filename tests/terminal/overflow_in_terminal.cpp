@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sets the terminal up as the program's host does, then overflows the
 // stack: the crash handler, on a stack of its own, must still put the
 // terminal back and say that the program crashed.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The whole program with --video=terminal in real terminals: tmux types the
 # keys and reads the screen back.
 #   terminal_e2e.sh path/to/nebulor path/to/overflow_in_terminal

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The animation in xterm on a virtual X display, with xterm's own white
 # background: a screenshot of the display must show the views on black with
 # their white frames. Usage: xterm_e2e.sh path/to/nebulor

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page in a real browser: the system's Chromium, headless, driven by
 // puppeteer-core, against the page served from build/web on 127.0.0.1. The
 // desktop program (NEBULOR_EXE) makes the pictures the canvas must equal.

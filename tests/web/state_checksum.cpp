@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints a checksum of the whole simulation state after 1000 steps of a
 // 1500-star encounter: built for the desktop and for node, the two must print
 // the same, since both builds hold the same bits.

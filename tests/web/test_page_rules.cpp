@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's own rules, which need no browser: how KeyboardEvent.key values
 // become the PC's keys, and how a URL query becomes the host's options.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs nebulor in a window on a virtual X display of its own and drives it
 # with real key presses: the dialog, the animation's colours in the window and
 # in shots, the emulator's keys, and every way of ending the run.

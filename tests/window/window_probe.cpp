@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Looks at the emulated screen from outside: counts the views' colours in a
 // window of the X display or in a PNG, tells the window's title, closes a
 // window the way a window manager does (WM_DELETE_WINDOW) or destroys it as

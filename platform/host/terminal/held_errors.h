@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the program writes on standard error while the terminal shows its
 // screen. Written to the terminal, it would land amid the picture and go
 // with the alternate screen; so while standard error is that terminal, it

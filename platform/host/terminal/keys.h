@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a key read from the terminal means to the emulated PC: the BIOS code
 // the window host would deliver for the same key. ncurses' own key codes
 // are mapped in keys.cpp; what is decided beyond them is declared here.

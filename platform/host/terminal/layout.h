@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the emulated screen goes in a terminal of a given size: the text
 // rows shown when the terminal is short, and the picture of a graphics frame
 // at the monitor's 4:3 shape.

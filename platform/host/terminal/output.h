@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Output to a terminal that may take frames slower than they come. Nothing
 // written here waits for the terminal: what it cannot take yet is kept and
 // written as it makes room, and a frame is drawn only once the terminal has

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Graphics frames as pictures in the terminal, drawn by chafa: braille
 // characters in the terminal's colours, or sixel or kitty pictures where the
 // terminal shows them; either way on the monitor's black, whatever the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A graphics frame shrunk to the few pixels a terminal picture has, and its
 // colours as the picture takes them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal backend: the emulated PC in the terminal the program was
 // started from. ncurses owns the terminal: it reads the keys through the
 // terminal's own description and draws the text screen. Graphics frames are

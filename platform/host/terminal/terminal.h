@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal backend's factory; nothing of ncurses and chafa shows here.
 #pragma once
 

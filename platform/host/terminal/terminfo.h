@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal's own description (terminfo): the control strings the backend
 // writes itself, the key codes ncurses gives the terminal's extra keys, and
 // the cursor's style, which ncurses does not manage. Valid once ncurses has

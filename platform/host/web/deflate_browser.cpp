@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Deflate for the page: the browser's CompressionStream, awaited through
 // asyncify.
 #include <emscripten/emscripten.h>

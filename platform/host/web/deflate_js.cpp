@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Deflate for the WebAssembly builds: the JavaScript engine's, through
 // JsDeflate, which each build defines with its engine's means.
 #include "platform/host/web/deflate_js.h"

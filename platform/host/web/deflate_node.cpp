@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Deflate for the build for node: node's own zlib, called synchronously.
 #include <emscripten/emscripten.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a key pressed on the page means. The browser names keys as
 // KeyboardEvent.key does ("Enter", "ArrowLeft", "a", "é"); they are mapped
 // onto the window's keys, so that the page takes every key as the window

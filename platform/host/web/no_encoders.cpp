@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Neither giflib nor FFmpeg is built for WebAssembly: the web builds refuse
 // a recording with the reason.
 #include "platform/host/recorder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the build for node lacks: node offers neither a window nor a terminal
 // screen to draw on, so these refuse with the reason, as a desktop build
 // refuses a missing display.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's host: the program on the emulated PC in a canvas, with the
 // browser's keyboard, the page's buttons and downloads for every file the
 // run writes. The program's blocking waits sleep through asyncify, which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's settings, read from its URL query (?adapter=ega&fps=30&keys=...)
 // with the meanings and checks of the command line. Options that only a
 // command line can have (the video, recordings, the window's size, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a key pressed in the window means: a key of the PC for the program,
 // a user break, or a request of the emulator itself. The keys come named in
 // the window's own terms (sdl_keys.h maps SDL's onto them), so that the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arithmetic of the window: where the emulated screen goes in it, where
 // the text cursor goes on the screen, and when presents wait for the display.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening the window: SDL on the desktop's own display, a window of the
 // asked size, and a renderer where a graphics card draws it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A frame made ready for the window in one pass: palette indices turned into
 // 32-bit colours, each pixel repeated a whole number of times across and
 // down, so that software drawing only has to copy it.

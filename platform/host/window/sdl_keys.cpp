@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/host/window/sdl_keys.h"
 
 namespace platform::host {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SDL's key codes and modifier state in the window's own terms (keys.h).
 #pragma once
 

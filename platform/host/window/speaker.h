@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PC speaker's beep for the console's bell, through SDL's audio.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the window's title reads: what the emulated PC is doing and the key
 // that leaves, since in the dialog Esc is only a character. Plain ASCII:
 // SDL drops a title that the C locale cannot spell.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window backend: the emulated screen in a resizable desktop window,
 // drawn with SDL2 in a 4:3 area with sharp pixels, and the keyboard of the
 // window as the PC's keyboard.

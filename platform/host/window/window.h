@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window backend's factory; nothing of SDL shows here.
 #pragma once
 

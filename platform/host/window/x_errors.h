@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The X server's errors, kept from ending the process: Xlib's own handlers
 // exit with code 1, past the program's exit path.
 #pragma once
