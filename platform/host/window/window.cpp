@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -36,6 +37,16 @@ using std::chrono::milliseconds;
 
 constexpr Rgb kCursorColour{170, 170, 170};
 constexpr milliseconds kSignalLook{100};
+// A program polls the keyboard many times a frame, and each look at the
+// display costs a round of messages with it: within this long of the last
+// look only what is already queued is taken.
+constexpr milliseconds kDisplayLook{5};
+
+// A locked surface's pixel at x, y.
+std::uint8_t* SurfaceAt(SDL_Surface* surface, int x, int y) {
+  return static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch +
+         static_cast<std::ptrdiff_t>(x) * surface->format->BytesPerPixel;
+}
 
 Uint32 Xrgb(Rgb c) { return (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | Uint32{c.b}; }
 
@@ -120,6 +131,12 @@ class WindowBackend final : public Backend {
   bool Unseen() const { return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0; }
   void DrawWithRenderer();
   void DrawOnSurface();
+  // The cursor's blink changed and nothing else did.
+  void DrawBlink();
+  // Keeps the window's pixels in the cursor's block, before it is drawn.
+  void KeepUnderCursor(SDL_Surface* surface, const SDL_Rect& block);
+  // Reads the display's messages into SDL's queue, unless that was just done.
+  void LookAtDisplay();
   // The blink's phase counts from the window's opening.
   bool CursorShown() const { return cursor_ && CursorBlinkShown(Clock::now()); }
   void DrawIfDue();
@@ -143,6 +160,14 @@ class WindowBackend final : public Backend {
   bool uploaded_ = false;            // the texture holds frame_
   bool cursor_drawn_ = false;
   Clock::time_point last_draw_{};
+  Clock::time_point last_look_{};
+  // The window's pixels under the cursor's block as the last full drawing
+  // into them left it, before the cursor: a blink puts back or covers only
+  // these. Empty where there are none to keep.
+  std::vector<std::uint8_t> under_cursor_;
+  SDL_Rect under_rect_{};
+  int under_surface_w_ = 0;
+  int under_surface_h_ = 0;
   HostStatus status_{};
   // The title shows status_ and ended_ as they were when it was made.
   bool titled_ = false;
@@ -265,6 +290,7 @@ void WindowBackend::DrawWithRenderer() {
 // pixel by pixel, costs several times that, and is left for other sizes.
 void WindowBackend::DrawOnSurface() {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);  // made anew after a resize
+  under_cursor_.clear();
   if (surface == nullptr) return;
   const PixelRect area = ScreenArea(surface->w, surface->h);
   if (area.w != surface->w || area.h != surface->h)
@@ -272,10 +298,7 @@ void WindowBackend::DrawOnSurface() {
   if (area.w > 0 && frame_.width > 0 && frame_.height > 0) {
     const int scale = WholeScale(area, frame_.width, frame_.height);
     if (scale > 0 && surface->format->format == SDL_PIXELFORMAT_RGB888 && SDL_LockSurface(surface) == 0) {
-      auto* corner = static_cast<std::uint8_t*>(surface->pixels) +
-                     static_cast<std::ptrdiff_t>(area.y) * surface->pitch +
-                     static_cast<std::ptrdiff_t>(area.x) * surface->format->BytesPerPixel;
-      WriteScaled(frame_, Colours(), scale, corner, surface->pitch);
+      WriteScaled(frame_, Colours(), scale, SurfaceAt(surface, area.x, area.y), surface->pitch);
       SDL_UnlockSurface(surface);
     } else {
       if (frame_surface_ == nullptr || frame_surface_->w != frame_.width || frame_surface_->h != frame_.height)
@@ -288,13 +311,59 @@ void WindowBackend::DrawOnSurface() {
       }
     }
     cursor_drawn_ = CursorShown();
-    if (cursor_drawn_) {
+    if (cursor_) {
       const PixelRect block = MapToArea(area, frame_.width, frame_.height, *cursor_);
       const SDL_Rect rect{block.x, block.y, block.w, block.h};
-      SDL_FillRect(surface, &rect, SDL_MapRGB(surface->format, kCursorColour.r, kCursorColour.g, kCursorColour.b));
+      KeepUnderCursor(surface, rect);
+      if (cursor_drawn_)
+        SDL_FillRect(surface, &rect, SDL_MapRGB(surface->format, kCursorColour.r, kCursorColour.g, kCursorColour.b));
     }
   }
   SDL_UpdateWindowSurface(window_);
+}
+
+void WindowBackend::KeepUnderCursor(SDL_Surface* surface, const SDL_Rect& block) {
+  SDL_Rect rect;
+  const SDL_Rect whole{0, 0, surface->w, surface->h};
+  if (SDL_IntersectRect(&block, &whole, &rect) == SDL_FALSE || SDL_LockSurface(surface) != 0) return;
+  const auto row_bytes = static_cast<std::size_t>(rect.w) * surface->format->BytesPerPixel;
+  under_cursor_.resize(row_bytes * static_cast<std::size_t>(rect.h));
+  for (int y = 0; y < rect.h; ++y)
+    std::memcpy(under_cursor_.data() + static_cast<std::size_t>(y) * row_bytes, SurfaceAt(surface, rect.x, rect.y + y),
+                row_bytes);
+  SDL_UnlockSurface(surface);
+  under_rect_ = rect;
+  under_surface_w_ = surface->w;
+  under_surface_h_ = surface->h;
+}
+
+// A full drawing stretches and sends the whole window 4 times a second for
+// the blink alone; the cursor's block is all that changes.
+void WindowBackend::DrawBlink() {
+  if (Unseen()) return;
+  SDL_Surface* surface = renderer_ == nullptr && !under_cursor_.empty() ? SDL_GetWindowSurface(window_) : nullptr;
+  if (surface == nullptr || surface->w != under_surface_w_ || surface->h != under_surface_h_ ||
+      SDL_LockSurface(surface) != 0) {
+    Draw();
+    return;
+  }
+  const auto row_bytes = static_cast<std::size_t>(under_rect_.w) * surface->format->BytesPerPixel;
+  for (int y = 0; y < under_rect_.h; ++y)
+    std::memcpy(SurfaceAt(surface, under_rect_.x, under_rect_.y + y),
+                under_cursor_.data() + static_cast<std::size_t>(y) * row_bytes, row_bytes);
+  SDL_UnlockSurface(surface);
+  cursor_drawn_ = CursorShown();
+  if (cursor_drawn_)
+    SDL_FillRect(surface, &under_rect_, SDL_MapRGB(surface->format, kCursorColour.r, kCursorColour.g, kCursorColour.b));
+  SDL_UpdateWindowSurfaceRects(window_, &under_rect_, 1);
+  last_draw_ = Clock::now();
+}
+
+void WindowBackend::LookAtDisplay() {
+  const Clock::time_point now = Clock::now();
+  if (now - last_look_ < kDisplayLook) return;
+  SDL_PumpEvents();
+  last_look_ = now;
 }
 
 void WindowBackend::Finish(const TextScreen& final_screen, const HostStatus&) {
@@ -340,13 +409,16 @@ void WindowBackend::WaitInput(InputSink& sink, std::optional<HostTime> until) {
     if (!drawn_)
       DrawIfDue();
     else if (blink_changed())
-      Draw();
+      DrawBlink();
   };
   bool delivered = false;
   for (;;) {
     if (BrokenFromOutside(sink)) return;
     SDL_Event event;
-    while (LostWindow() != WindowLoss::kDisplay && SDL_PollEvent(&event)) delivered = Handle(event, sink) || delivered;
+    if (LostWindow() != WindowLoss::kDisplay) LookAtDisplay();
+    while (LostWindow() != WindowLoss::kDisplay &&
+           SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+      delivered = Handle(event, sink) || delivered;
     if (LostWindow() != WindowLoss::kNone) continue;
     const Clock::time_point now = Clock::now();
     if (delivered || (until && now >= *until)) {
@@ -354,15 +426,19 @@ void WindowBackend::WaitInput(InputSink& sink, std::optional<HostTime> until) {
       return;
     }
     // About to sleep: the window must show the latest frame meanwhile.
-    if (!drawn_ || blink_changed()) Draw();
+    if (!drawn_)
+      Draw();
+    else if (blink_changed())
+      DrawBlink();
     milliseconds wait =
         cursor_ ? kCursorBlink - std::chrono::duration_cast<milliseconds>(now.time_since_epoch()) % kCursorBlink
                 : 4 * kCursorBlink;
     if (until) wait = std::min(wait, std::chrono::ceil<milliseconds>(*until - now));
     // A signal cannot wake SDL's wait: it is looked for this often.
     wait = std::min(wait, kSignalLook);
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max(wait, milliseconds(1)).count())) != 0)
-      delivered = Handle(event, sink) || delivered;
+    const bool woken = SDL_WaitEventTimeout(&event, static_cast<int>(std::max(wait, milliseconds(1)).count())) != 0;
+    last_look_ = Clock::now();  // the wait has just looked
+    if (woken) delivered = Handle(event, sink) || delivered;
   }
 }
 
