@@ -45,7 +45,7 @@ constexpr std::array<std::pair<std::string_view, Video>, 4> kVideos{{
 
 // Every option, in the order --help lists them. getopt_long is given the
 // short letter, or 256 + the option's index for an option that has none.
-struct OptionSpec {
+struct OptionRow {
   const char* name;
   char letter;        // 0: long form only
   const char* value;  // placeholder of the value in --help; nullptr: takes none
@@ -66,7 +66,7 @@ enum OptionIndex {
   kVersionOption
 };
 
-constexpr OptionSpec kOptionSpecs[] = {
+constexpr OptionRow kOptionTable[] = {
     {"video", 0, "WHERE",
      "where the emulated screen is shown: auto, window, terminal or headless; auto takes a window on a desktop, "
      "else the terminal, else runs headless [auto]"},
@@ -88,12 +88,12 @@ constexpr OptionSpec kOptionSpecs[] = {
 constexpr int kFirstLongOnly = 256;
 
 int GetoptValue(int index) {
-  return kOptionSpecs[index].letter != 0 ? kOptionSpecs[index].letter : kFirstLongOnly + index;
+  return kOptionTable[index].letter != 0 ? kOptionTable[index].letter : kFirstLongOnly + index;
 }
 
 // The index of the option getopt_long answered with value, or -1.
 int OptionOfValue(int value) {
-  for (int i = 0; i < static_cast<int>(std::size(kOptionSpecs)); ++i)
+  for (int i = 0; i < static_cast<int>(std::size(kOptionTable)); ++i)
     if (GetoptValue(i) == value) return i;
   return -1;
 }
@@ -204,9 +204,9 @@ auto Lookup(const Table& table, std::string_view name) -> std::optional<decltype
 std::string UnknownOption(std::string_view word) {
   const std::string_view name = word.substr(2, word.find('=') - 2);
   std::string matches;
-  for (const OptionSpec& spec : kOptionSpecs)
-    if (std::string_view(spec.name).starts_with(name))
-      matches += std::string(matches.empty() ? "" : ", ") + "--" + spec.name;
+  for (const OptionRow& row : kOptionTable)
+    if (std::string_view(row.name).starts_with(name))
+      matches += std::string(matches.empty() ? "" : ", ") + "--" + row.name;
   if (matches.find(',') != std::string::npos)
     return "option " + Quoted("--" + std::string(name)) + " is ambiguous: " + matches + " (see --help)";
   return "unknown option " + Quoted("--" + std::string(name)) + " (see --help)";
@@ -305,11 +305,11 @@ std::string UsageText() {
       "\n"
       "Options, with their defaults in brackets:\n";
   constexpr std::size_t kOptionColumn = 22;
-  for (const OptionSpec& spec : kOptionSpecs) {
-    std::string form = spec.letter != 0 ? std::string("  -") + spec.letter + ", --" : "  --";
-    form += spec.name;
-    if (spec.value != nullptr) form += std::string("=") + spec.value;
-    AppendWrapped(out, form, kOptionColumn, spec.help);
+  for (const OptionRow& row : kOptionTable) {
+    std::string form = row.letter != 0 ? std::string("  -") + row.letter + ", --" : "  --";
+    form += row.name;
+    if (row.value != nullptr) form += std::string("=") + row.value;
+    AppendWrapped(out, form, kOptionColumn, row.help);
   }
   AppendParagraph(out,
                   "A value may also be the next word (--adapter ega), and an option may be shortened while it stays "
@@ -353,9 +353,9 @@ std::string VersionText() {
 
 ParseOutcome ParseOptions(int argc, const char* const* argv) {
   std::vector<option> long_options;
-  for (int i = 0; i < static_cast<int>(std::size(kOptionSpecs)); ++i)
-    long_options.push_back(option{kOptionSpecs[i].name,
-                                  kOptionSpecs[i].value != nullptr ? required_argument : no_argument, nullptr,
+  for (int i = 0; i < static_cast<int>(std::size(kOptionTable)); ++i)
+    long_options.push_back(option{kOptionTable[i].name,
+                                  kOptionTable[i].value != nullptr ? required_argument : no_argument, nullptr,
                                   GetoptValue(i)});
   long_options.push_back(option{});
   // getopt_long reorders the words it is given, never their text.
@@ -376,13 +376,13 @@ ParseOutcome ParseOptions(int argc, const char* const* argv) {
     const int value = getopt_long(argc, word_pointers.data(), ":h", long_options.data(), nullptr);
     if (value == -1) break;
     const int index = OptionOfValue(value);
-    if (value == ':') return fail("--" + std::string(kOptionSpecs[OptionOfValue(optopt)].name) + " needs a value");
+    if (value == ':') return fail("--" + std::string(kOptionTable[OptionOfValue(optopt)].name) + " needs a value");
     if (value == '?') {
       if (optopt == 0) return fail(UnknownOption(word_pointers[optind - 1]));
       const int known = OptionOfValue(optopt);
       if (known < 0)
         return fail("unknown option " + Quoted(std::string("-") + static_cast<char>(optopt)) + " (see --help)");
-      return fail("--" + std::string(kOptionSpecs[known].name) + " takes no value");
+      return fail("--" + std::string(kOptionTable[known].name) + " takes no value");
     }
     if (index == kHelpOption) return {std::nullopt, UsageText(), 0, options.video};
     if (index == kVersionOption) return {std::nullopt, VersionText(), 0, options.video};
