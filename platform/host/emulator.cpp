@@ -288,10 +288,11 @@ void Emulator::TakeScreenshot(const std::string& path, bool reserved) {
   const std::string error = WritePng(image, path, Reproduction());
   // Only a picture the user asked for by key is named in the status too.
   if (error.empty() && backend_.Watched()) {
+    const std::string saved = "screenshot saved to " + path;
     if (reserved)
-      Tell("screenshot saved to " + path);
+      Tell(saved);
     else
-      std::cerr << "nebulor: screenshot saved to " << path << "\n";
+      Warn(saved);
   }
   if (!error.empty()) {
     Warn(error);

@@ -17,13 +17,8 @@ for tool in xdotool xclip openbox; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
 done
 
-work=$(mktemp -d)
-children=()
-cleanup() {
-  for p in "${children[@]}"; do kill "$p" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../support/e2e.sh"
+# Each run and server writes an error file of its own: show them all.
 fail() {
   echo "FAIL: $*"
   for err in "$work"/*.err; do
