@@ -30,6 +30,9 @@ class InputSink {
   // takes them.
   virtual void Paste(std::string_view utf8) = 0;
   virtual void Command(HostCommand command) = 0;
+  // The backend kept none of the screens presented lately (a window that was
+  // hidden) and is seen again: present the screen as it is now.
+  virtual void PresentAgain() = 0;
 };
 
 // What the emulator tells a backend about itself, for a title or status line.

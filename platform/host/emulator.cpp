@@ -201,8 +201,10 @@ void Emulator::Command(HostCommand command) {
       break;
     case HostCommand::kToggleFullscreen: break;  // the backend handles its own window
   }
-  backend_.Present(machine_->Shown(), Status());
+  PresentAgain();  // with the status the command changed
 }
+
+void Emulator::PresentAgain() { backend_.Present(machine_->Shown(), Status()); }
 
 void Emulator::ShowFrame() {
   frame_due_ = true;

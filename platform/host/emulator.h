@@ -34,6 +34,7 @@ class Emulator final : public MachineHost, private InputSink {
   void UserBreak() override;
   void Paste(std::string_view utf8) override;
   void Command(HostCommand command) override;
+  void PresentAgain() override;
 
   // Runs script items while the program has taken every key delivered.
   void RunScript();

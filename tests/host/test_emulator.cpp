@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -294,6 +295,21 @@ TEST(EmulatorClock, PauseStopsFramesAndStepsUntilItIsLifted) {
   const auto paused_shown = std::count_if(backend.frames.begin(), backend.frames.end(),
                                           [](const auto& frame) { return frame.status.paused; });
   EXPECT_GE(paused_shown, 1) << "the backend is told of the pause";
+}
+
+// A window seen again after it was hidden asks for the screen: it comes at
+// once, with the status as it is, though paused nothing else is shown.
+TEST(EmulatorClock, AScreenAskedForAgainComesAtOnceEvenInAPause) {
+  FakeBackend backend(true);
+  backend.CommandAt(milliseconds(1000), HostCommand::kTogglePause);
+  backend.At(milliseconds(2000), [](platform::host::InputSink& sink) { sink.PresentAgain(); });
+  RunWatched(backend, 10, milliseconds(3000));
+  ASSERT_EQ(backend.FramesBetween(milliseconds(1001), milliseconds(3000)), 1);
+  const auto again = std::find_if(backend.frames.begin(), backend.frames.end(), [](const auto& frame) {
+    return frame.at == platform::host::HostTime(milliseconds(2000));
+  });
+  ASSERT_NE(again, backend.frames.end());
+  EXPECT_TRUE(again->status.paused);
 }
 
 TEST(EmulatorClock, RateKeysWalkOneLadderFromAnyRate) {

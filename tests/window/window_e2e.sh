@@ -305,6 +305,33 @@ wait_for "Alt+Enter did not give the window back its size" 300 bounds_are "${win
 xdotool key Escape
 expect_exit_0 full "Esc after full screen"
 
+# Minimised or hidden, the animation runs on unseen, its frames made up in
+# bursts: the title names the rate set, not the rate of the bursts, and the
+# window shows the views again once it is seen.
+start unseen --keys='<Enter*9>'
+wait_for "the animation is not shown" 300 views_in_window "${window[unseen]}"
+for way in minimise hide; do
+  if [ "$way" = minimise ]; then
+    xdotool windowminimize --sync "${window[unseen]}"
+  else
+    xdotool windowunmap --sync "${window[unseen]}"
+  fi
+  wait_for "$way: the title does not name the rate set" 300 title_is "${window[unseen]}" "$running_title"
+  for _ in $(seq 30); do
+    title_is "${window[unseen]}" "$running_title" ||
+      fail "$way: the title '$("$probe" title "${window[unseen]}")' changed while the window was unseen"
+    sleep 0.1
+  done
+  if [ "$way" = minimise ]; then
+    xdotool windowactivate --sync "${window[unseen]}"
+  else
+    xdotool windowmap --sync "${window[unseen]}"
+  fi
+  wait_for "$way: shown again, the window does not show the views" 300 views_in_window "${window[unseen]}"
+done
+xdotool windowfocus --sync "${window[unseen]}" key Escape
+expect_exit_0 unseen "Esc after the window was minimised and hidden"
+
 # The X server goes away, in the dialog and in the animation: a user break,
 # told in one line.
 start_x lost

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,8 @@ constexpr milliseconds kSignalLook{100};
 // display costs a round of messages with it: within this long of the last
 // look only what is already queued is taken.
 constexpr milliseconds kDisplayLook{5};
+// Under the tenth of a second by which a late frame is still made up.
+constexpr milliseconds kUnseenSleep{50};
 
 // A locked surface's pixel at x, y.
 std::uint8_t* SurfaceAt(SDL_Surface* surface, int x, int y) {
@@ -65,11 +68,10 @@ bool ModifierOnly(SDL_Scancode code) {
   return (code >= SDL_SCANCODE_LCTRL && code <= SDL_SCANCODE_RGUI) || code == SDL_SCANCODE_MODE;
 }
 
-// The title tells all of the status but the keys typed: it is made anew only
-// when that changes.
+// The title tells all of the status but the keys typed and the rate reached,
+// which is looked at apart.
 bool SameTitle(const HostStatus& a, const HostStatus& b) {
-  return a.paused == b.paused && a.recording == b.recording && a.fps == b.fps && a.reached_fps == b.reached_fps &&
-         a.notice == b.notice;
+  return a.paused == b.paused && a.recording == b.recording && a.fps == b.fps && a.notice == b.notice;
 }
 
 // Takes whatever the user does after the end as the wish to leave.
@@ -80,6 +82,7 @@ class LeaveOnAnything final : public InputSink {
   void UserBreak() override { left_ = true; }
   void Paste(std::string_view) override { left_ = true; }
   void Command(HostCommand) override { left_ = true; }
+  void PresentAgain() override {}  // the final screen is kept however the window is
 
  private:
   bool left_ = false;
@@ -157,10 +160,12 @@ class WindowBackend final : public Backend {
   IndexedImage next_;                // the screen taken, until it is known to differ from frame_
   std::optional<PixelRect> cursor_;  // in frame pixels, when the text screen is shown
   bool drawn_ = false;               // the window shows the frame and cursor phase as they are
+  bool missed_ = false;              // screens were presented while the window was unseen, and not kept
   bool uploaded_ = false;            // the texture holds frame_
   bool cursor_drawn_ = false;
   Clock::time_point last_draw_{};
   Clock::time_point last_look_{};
+  Clock::time_point slept_{};  // the end of the last wait that ran to its end
   // The window's pixels under the cursor's block as the last full drawing
   // into them left it, before the cursor: a blink puts back or covers only
   // these. Empty where there are none to keep.
@@ -170,8 +175,9 @@ class WindowBackend final : public Backend {
   int under_surface_h_ = 0;
   HostStatus status_{};
   // The title shows status_ and ended_ as they were when it was made.
-  bool titled_ = false;
+  std::string title_;
   bool titled_ended_ = false;
+  int titled_reached_ = -1;
   int vsync_ = -1;
   bool broken_ = false;  // a user break ended the run: nothing is left to read
   bool ended_ = false;
@@ -182,16 +188,32 @@ class WindowBackend final : public Backend {
 
 void WindowBackend::Present(const ShownScreen& screen, const HostStatus& status) {
   if (LostWindow() != WindowLoss::kNone) return;
-  if (!titled_ || ended_ != titled_ended_ || !SameTitle(status, status_)) {
-    SDL_SetWindowTitle(window_, WindowTitle({status, ended_}).c_str());
-    titled_ = true;
+  // Unseen, frames are made up in bursts (see WaitInput): the rate they
+  // reach tells nothing, and the title names the rate set.
+  const int reached = !ended_ && Unseen() ? -1 : status.reached_fps;
+  if (title_.empty() || ended_ != titled_ended_ || reached != titled_reached_ || !SameTitle(status, status_)) {
+    WindowState state{status, ended_};
+    state.status.reached_fps = reached;
+    // The rate reached moves by a frame or two a second without changing
+    // the title; setting it costs a round of messages with the display.
+    if (std::string title = WindowTitle(state); title != title_) {
+      SDL_SetWindowTitle(window_, title.c_str());
+      title_ = std::move(title);
+    }
     titled_ended_ = ended_;
+    titled_reached_ = reached;
   }
   status_ = status;
   const int vsync = UseVsync(status.fps, refresh_hz_) ? 1 : 0;
   if (renderer_ != nullptr && vsync != vsync_) {
     vsync_ = vsync;
     SDL_RenderSetVSync(renderer_, vsync);  // where the renderer cannot, presents just do not wait
+  }
+  // No one sees the window: the screen is neither copied nor compared, and
+  // is asked for again when the window is shown.
+  if (!ended_ && Unseen()) {
+    missed_ = true;
+    return;
   }
   std::optional<PixelRect> cursor;
   if (!screen.graphics) {
@@ -397,7 +419,8 @@ bool WindowBackend::BrokenFromOutside(InputSink& sink) {
   }
   if (const std::string refusal = UntoldRefusal(); !refusal.empty())
     std::fprintf(stderr, "nebulor: the X server refused a request (%s); going on\n", refusal.c_str());
-  signals_->DrainWakes();
+  // The window waits in SDL, never on the signals' wake file: that is left
+  // unread, a full one losing only wake-ups no one waits for.
   if (!signals_->TakeBreak()) return false;
   Break(sink);
   return true;
@@ -420,8 +443,18 @@ void WindowBackend::WaitInput(InputSink& sink, std::optional<HostTime> until) {
            SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
       delivered = Handle(event, sink) || delivered;
     if (LostWindow() != WindowLoss::kNone) continue;
+    if (missed_ && !Unseen()) {
+      missed_ = false;
+      sink.PresentAgain();
+    }
     const Clock::time_point now = Clock::now();
-    if (delivered || (until && now >= *until)) {
+    // Unseen, a running program's frames reach no one: the window sleeps
+    // kUnseenSleep at a time, and the emulator makes up the frames due
+    // meanwhile. A recording keeps real time, for a text screen is recorded
+    // as sampled in it.
+    std::optional<HostTime> deadline = until;
+    if (until && *until > now && !status_.recording && Unseen()) deadline = std::max(*until, slept_ + kUnseenSleep);
+    if (delivered || (deadline && now >= *deadline)) {
       refresh();
       return;
     }
@@ -433,12 +466,15 @@ void WindowBackend::WaitInput(InputSink& sink, std::optional<HostTime> until) {
     milliseconds wait =
         cursor_ ? kCursorBlink - std::chrono::duration_cast<milliseconds>(now.time_since_epoch()) % kCursorBlink
                 : 4 * kCursorBlink;
-    if (until) wait = std::min(wait, std::chrono::ceil<milliseconds>(*until - now));
+    if (deadline) wait = std::min(wait, std::chrono::ceil<milliseconds>(*deadline - now));
     // A signal cannot wake SDL's wait: it is looked for this often.
     wait = std::min(wait, kSignalLook);
     const bool woken = SDL_WaitEventTimeout(&event, static_cast<int>(std::max(wait, milliseconds(1)).count())) != 0;
     last_look_ = Clock::now();  // the wait has just looked
-    if (woken) delivered = Handle(event, sink) || delivered;
+    if (woken)
+      delivered = Handle(event, sink) || delivered;
+    else if (deadline && last_look_ >= *deadline)
+      slept_ = last_look_;
   }
 }
 
