@@ -9,6 +9,7 @@
 #include "platform/host/emulator.h"
 #include "platform/host/terminal/output.h"
 #include "tests/host/fake_backend.h"
+#include "tests/support/allocation_count.h"
 
 namespace {
 
@@ -39,9 +40,9 @@ TEST(FrameOutput, AFrameWaitsForTheTerminalToTakeTheLastAndOnlyTheNewestGoesOut)
   FrameOutput output(writer);
   std::string next = "frame 1;";
   int drawn = 0;
-  const auto draw = [&] {
+  const auto draw = [&](std::string& out) {
     ++drawn;
-    return next;
+    out += next;
   };
 
   output.Flush(draw);
@@ -75,19 +76,50 @@ TEST(FrameOutput, AbandonSaysWhetherAFrameWasCutShort) {
   TakingWriter writer;
   FrameOutput output(writer);
   output.FrameWaiting();
-  output.Flush([] { return std::string("whole"); });
+  output.Flush([](std::string& out) { out += "whole"; });
   EXPECT_FALSE(output.Abandon()) << "nothing of it was written";
 
   writer.room = 2;
   output.FrameWaiting();
-  output.Flush([] { return std::string("cut"); });
+  output.Flush([](std::string& out) { out += "cut"; });
   EXPECT_TRUE(output.Abandon());
   EXPECT_FALSE(output.Behind());
 
   writer.room = 10;
   output.FrameWaiting();
-  output.Flush([] { return std::string("done"); });
+  output.Flush([](std::string& out) { out += "done"; });
   EXPECT_FALSE(output.Abandon()) << "written whole";
+}
+
+// Frames are written into one buffer, which keeps its room: once it has held
+// the largest, no frame allocates, however many go out, whole or cut short.
+TEST(FrameOutput, FramesReuseOneBuffer) {
+  class CountingWriter final : public TerminalWriter {
+   public:
+    std::size_t Write(std::string_view bytes) override {
+      const std::size_t n = std::min(bytes.size(), room);
+      taken += n;
+      return n;
+    }
+    bool Drained() const override { return true; }
+    std::size_t room = 0;
+    std::size_t taken = 0;
+  } writer;
+  FrameOutput output(writer);
+  const auto draw = [](std::string& out) { out.append(3000, 'x'); };
+  writer.room = 3000;
+  output.FrameWaiting();
+  output.Flush(draw);
+  const std::size_t before = test_support::Allocations();
+  for (int frame = 0; frame < 100; ++frame) {
+    writer.room = frame % 3 == 0 ? 1000 : 3000;
+    output.FrameWaiting();
+    output.Flush(draw);
+    writer.room = 3000;
+    output.Flush(draw);
+  }
+  EXPECT_EQ(test_support::Allocations() - before, 0u);
+  EXPECT_EQ(writer.taken, 101u * 3000) << "every frame went out whole";
 }
 
 // A terminal on the fake clock that reads a set number of bytes a second,
@@ -150,9 +182,9 @@ class SlowTerminalBackend final : public platform::host::Backend {
 
  private:
   void Draw() {
-    output.Flush([this] {
+    output.Flush([this](std::string& out) {
       drawn.push_back({clock.Now(), terminal.taken});
-      return std::string(kFrameBytes, 'x');
+      out.append(kFrameBytes, 'x');
     });
   }
 };

@@ -51,11 +51,12 @@ bool TtyWriter::Drained() const {
   return ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued == 0;
 }
 
-void FrameOutput::Flush(const std::function<std::string()>& draw) {
+void FrameOutput::Flush(const std::function<void(std::string&)>& draw) {
   if (Behind()) sent_ += writer_.Write(std::string_view(pending_).substr(sent_));
   if (Behind() || !waiting_ || !writer_.Drained()) return;
   waiting_ = false;
-  pending_ = draw();
+  pending_.clear();
+  draw(pending_);
   sent_ = writer_.Write(pending_);
 }
 

@@ -57,9 +57,10 @@ class FrameOutput {
   void FrameWaiting() { waiting_ = true; }
   bool IsFrameWaiting() const { return waiting_; }
   // Writes what the terminal takes of the bytes kept; then, when it has
-  // taken every byte and a frame waits, has draw make that frame and writes
-  // it. Never waits.
-  void Flush(const std::function<std::string()>& draw);
+  // taken every byte and a frame waits, has draw write that frame into the
+  // buffer it is given (empty, its room kept from frame to frame) and
+  // writes it. Never waits.
+  void Flush(const std::function<void(std::string&)>& draw);
   // Bytes of the last frame the terminal has not taken yet.
   bool Behind() const { return sent_ < pending_.size(); }
   // Bytes that must reach the terminal but are no frame (a bell): they go

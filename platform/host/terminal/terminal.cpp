@@ -92,13 +92,14 @@ class TerminalBackend final : public Backend {
 
   void Restore();
   void Draw();
-  std::string Frame();
-  std::string TextFrame();
-  std::string GraphicsFrame();
-  std::string SizeProblemFrame();
+  // Each writes the frame, or what it changes, at the end of out.
+  void Frame(std::string& out);
+  void TextFrame(std::string& out);
+  void GraphicsFrame(std::string& out);
+  void SizeProblemFrame(std::string& out);
   // Clears the screen, to background, when what is drawn changes kind or
-  // the screen must be drawn anew.
-  std::string Begin(Drawn drawn, const std::string& background = {});
+  // the screen must be drawn anew; true when it did.
+  bool Begin(std::string& out, Drawn drawn, const std::string& background = {});
   void FollowResize();
 
   SCREEN* screen_ = nullptr;
@@ -124,6 +125,7 @@ class TerminalBackend final : public Backend {
   Drawn drawn_ = Drawn::kNothing;
   bool repaint_ = false;
   std::vector<std::string> shown_rows_;  // the text rows or picture pieces the terminal has been sent
+  std::string line_;                     // a text row being made
 };
 
 bool TerminalBackend::Start(std::string& error) {
@@ -200,27 +202,35 @@ void TerminalBackend::Present(const ShownScreen& screen, const HostStatus&) {
 }
 
 void TerminalBackend::Draw() {
-  if (screen_ != nullptr) output_.Flush([this] { return Frame(); });
+  if (screen_ != nullptr) output_.Flush([this](std::string& out) { Frame(out); });
 }
 
-std::string TerminalBackend::Frame() {
-  if (size_.columns < kTextColumns) return SizeProblemFrame();
-  return graphics_ ? GraphicsFrame() : TextFrame();
+void TerminalBackend::Frame(std::string& out) {
+  if (size_.columns < kTextColumns)
+    SizeProblemFrame(out);
+  else if (graphics_)
+    GraphicsFrame(out);
+  else
+    TextFrame(out);
 }
 
-std::string TerminalBackend::Begin(Drawn drawn, const std::string& background) {
-  if (drawn == drawn_ && !repaint_) return {};
+bool TerminalBackend::Begin(std::string& out, Drawn drawn, const std::string& background) {
+  if (drawn == drawn_ && !repaint_) return false;
   drawn_ = drawn;
   repaint_ = false;
   shown_rows_.clear();
   // A terminal that clears in the background colour (most do) shows the
   // margins around a picture black too.
-  return controls_.PlainAttributes() + background + controls_.Clear() + controls_.PlainAttributes() +
-         controls_.ShowCursor(false);
+  out += controls_.PlainAttributes();
+  out += background;
+  out += controls_.Clear();
+  out += controls_.PlainAttributes();
+  out += controls_.ShowCursor(false);
+  return true;
 }
 
-std::string TerminalBackend::TextFrame() {
-  std::string out = Begin(Drawn::kText);
+void TerminalBackend::TextFrame(std::string& out) {
+  Begin(out, Drawn::kText);
   const int rows = std::min(size_.rows, kTextRows);
   const int top = TextWindowTop(text_.CursorRow(), size_.rows);
   shown_rows_.resize(static_cast<std::size_t>(rows));
@@ -231,38 +241,42 @@ std::string TerminalBackend::TextFrame() {
     // Blanks at the end are cleared rather than written, as the terminal
     // would show a line typed there.
     if (controls_.ClearToEnd().empty()) length = kTextColumns;
-    std::string line;
-    for (int x = 1; x <= length; ++x) AppendUtf8(line, Cp437ToUnicode(text_.At(x, top + y)));
+    line_.clear();
+    for (int x = 1; x <= length; ++x) AppendUtf8(line_, Cp437ToUnicode(text_.At(x, top + y)));
     std::string& shown = shown_rows_[static_cast<std::size_t>(y)];
-    if (line == shown) continue;
-    out += controls_.MoveTo(y, 0) + line + controls_.ClearToEnd();
-    shown = std::move(line);
+    if (line_ == shown) continue;
+    out += controls_.MoveTo(y, 0);
+    out += line_;
+    out += controls_.ClearToEnd();
+    shown = line_;
   }
   const int cursor_y = text_.CursorRow() - top;
   const bool cursor_shown = cursor_y >= 0 && cursor_y < rows;
   if (cursor_shown) out += controls_.MoveTo(cursor_y, text_.CursorColumn() - 1);
   out += controls_.ShowCursor(cursor_shown);
   out += controls_.CursorStyle(CursorStyle(text_.Shape()));
-  return out;
 }
 
-std::string TerminalBackend::SizeProblemFrame() {
-  std::string out = Begin(Drawn::kSizeProblem);
-  if (out.empty()) return out;  // shown already
+void TerminalBackend::SizeProblemFrame(std::string& out) {
+  if (!Begin(out, Drawn::kSizeProblem)) return;  // shown already
   const std::string line = SizeNeeded(size_.cell_aspect).substr(0, static_cast<std::size_t>(size_.columns));
   const int left = (size_.columns - static_cast<int>(line.size())) / 2;
-  return out + controls_.MoveTo(std::max(0, (size_.rows - 1) / 2), std::max(0, left)) + line;
+  out += controls_.MoveTo(std::max(0, (size_.rows - 1) / 2), std::max(0, left));
+  out += line;
 }
 
-std::string TerminalBackend::GraphicsFrame() {
+void TerminalBackend::GraphicsFrame(std::string& out) {
   const bool symbols = picture_->Symbols();
   // A pixel picture on the bottom row would scroll the screen.
   const auto rect = FitPicture(size_.columns, symbols ? size_.rows : size_.rows - 1, size_.cell_aspect);
-  if (!rect) return SizeProblemFrame();
-  std::string out = Begin(Drawn::kGraphics, picture_->BlackBackground());
+  if (!rect) {
+    SizeProblemFrame(out);
+    return;
+  }
+  Begin(out, Drawn::kGraphics, picture_->BlackBackground());
   const ShownScreen frame{true, nullptr, width_, height_, colours_, pixels_};
   const auto& picture = picture_->Print(frame, rect->columns, rect->rows, size_.cell_width, size_.cell_height);
-  if (picture.empty()) return out;
+  if (picture.empty()) return;
   // Only the pieces that changed since the last frame the terminal took,
   // each from plain attributes: blanks at its start take the colour set
   // before it, which must not depend on the pieces written before.
@@ -276,7 +290,6 @@ std::string TerminalBackend::GraphicsFrame() {
     shown = picture[i].text;
   }
   out += controls_.PlainAttributes();
-  return out;
 }
 
 void TerminalBackend::FollowResize() {
