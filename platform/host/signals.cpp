@@ -43,6 +43,8 @@ std::size_t g_reset_length = 0;
 termios g_saved_termios{};
 volatile std::sig_atomic_t g_termios_saved = 0;
 volatile std::sig_atomic_t g_error_fd = STDERR_FILENO;
+volatile std::sig_atomic_t g_held_kept_fd = -1;
+volatile std::sig_atomic_t g_held_pending_fd = -1;
 
 void WriteFd(int fd, const char* text, std::size_t length) {
   while (length > 0) {
@@ -51,6 +53,17 @@ void WriteFd(int fd, const char* text, std::size_t length) {
     if (n <= 0) return;
     text += n;
     length -= static_cast<std::size_t>(n);
+  }
+}
+
+// Copies what from holds, from where it stands, to g_error_fd.
+void CopyToErrors(int from) {
+  char buffer[512];
+  for (;;) {
+    const ssize_t n = read(from, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    WriteFd(g_error_fd, buffer, static_cast<std::size_t>(n));
   }
 }
 
@@ -74,6 +87,9 @@ void OnResize(int) {
 void OnCrash(int signal_number) {
   WriteFd(STDOUT_FILENO, g_reset, g_reset_length);
   if (g_termios_saved) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
+  // What was said before the crash comes before the line that tells of it.
+  if (g_held_kept_fd >= 0 && lseek(g_held_kept_fd, 0, SEEK_SET) == 0) CopyToErrors(g_held_kept_fd);
+  if (g_held_pending_fd >= 0) CopyToErrors(g_held_pending_fd);
   const char* name = "a signal";
   for (const SignalEntry& entry : kTable)
     if (entry.number == signal_number) name = entry.name;
@@ -136,6 +152,8 @@ HostSignals::~HostSignals() {
   }
   g_termios_saved = 0;
   g_error_fd = STDERR_FILENO;
+  g_held_kept_fd = -1;
+  g_held_pending_fd = -1;
   g_reset_length = 0;
   g_break_signal = 0;
   g_resized = 0;
@@ -153,6 +171,11 @@ void HostSignals::SetCrashReset(std::string_view reset) {
 }
 
 void HostSignals::SetCrashErrorFd(int fd) { g_error_fd = fd; }
+
+void HostSignals::SetCrashHeldErrors(int kept, int pending) {
+  g_held_kept_fd = kept;
+  g_held_pending_fd = pending;
+}
 
 void HostSignals::RestoreTerminalModes() const {
   if (g_termios_saved) tcsetattr(STDIN_FILENO, TCSADRAIN, &g_saved_termios);

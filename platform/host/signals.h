@@ -3,8 +3,8 @@
 // The ending signals (a break from the keyboard, a hang-up, kill, a timer or
 // a limit running out) are noted for the backend's wait to pick up, which
 // ends the run as a user break through the program's exit path. The crash
-// signals put the terminal back, say in one line that the program crashed
-// and die of the same signal; they run on a stack of their own, so that a
+// signals put the terminal back, write out what standard error held, say in
+// one line that the program crashed and die of the same signal; they run on a stack of their own, so that a
 // stack overflow still gets that far. A resize is noted too.
 #pragma once
 
@@ -29,6 +29,10 @@ class HostSignals {
   void SetCrashReset(std::string_view reset);
   // Where a crash says so: standard error unless a backend holds it.
   void SetCrashErrorFd(int fd);
+  // What standard error was held, for a crash to write out before its own
+  // line: what was taken of it (kept, read from its start), then what still
+  // waits in pending; -1 for none.
+  void SetCrashHeldErrors(int kept, int pending);
   // Restores the terminal's modes as SaveTerminalModes found them.
   void RestoreTerminalModes() const;
 

@@ -325,6 +325,21 @@ for sig in $crash_signals; do
   check_restored "sig$sig"
 done
 
+# A crash while a line on stderr is held: the line comes out before the one
+# that tells of the crash.
+start crashheld 100 30
+wait_for_text crashheld "Input the # of spokes"
+tm set-buffer -b pasted $'7\xe2\x82\xac'
+tm paste-buffer -p -d -b pasted -t crashheld
+wait_for_text crashheld "spokes in the TARGET galaxy: 7"
+kill -SEGV "$(cat "$work/crashheld.pid")"
+wait_for_exit crashheld &&
+  check_eq "exit code after SIGSEGV" $((128 + $(kill -l SEGV))) "$(cat "$work/crashheld.rc")"
+check_eq "the held line, then the crash line" \
+  "nebulor: left out of the paste: 1 character that code page 437 cannot show|nebulor: the program crashed (SIGSEGV)" \
+  "$(screen crashheld | grep 'nebulor:' | paste -sd '|')"
+check_restored crashheld
+
 # A stack overflow: the crash handler runs on a stack of its own, puts the
 # terminal back, says so and dies of SIGSEGV.
 program="$overflow" start overflow 100 30

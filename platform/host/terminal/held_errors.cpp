@@ -2,26 +2,47 @@
 #include "platform/host/terminal/held_errors.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 
 namespace platform::host {
 
+namespace {
+
+bool WriteWhole(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
 void HeldErrors::Hold() {
   if (read_fd_ >= 0 || !isatty(STDERR_FILENO)) return;
+  const int kept = memfd_create("nebulor-held-errors", MFD_CLOEXEC);
+  if (kept < 0) return;
   int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) return;
+  if (pipe2(ends, O_CLOEXEC) != 0) {
+    close(kept);
+    return;
+  }
   const int saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
   if (saved < 0 || fcntl(ends[0], F_SETFL, O_NONBLOCK) != 0 || dup2(ends[1], STDERR_FILENO) < 0) {
     if (saved >= 0) close(saved);
-    close(ends[0]);
-    close(ends[1]);
+    for (const int fd : {ends[0], ends[1], kept}) close(fd);
     return;
   }
   close(ends[1]);
   read_fd_ = ends[0];
   saved_fd_ = saved;
+  kept_fd_ = kept;
 }
 
 void HeldErrors::Drain() {
@@ -29,7 +50,7 @@ void HeldErrors::Drain() {
   for (;;) {
     const ssize_t n = read(read_fd_, buffer, sizeof buffer);
     if (n > 0) {
-      held_.append(buffer, static_cast<std::size_t>(n));
+      WriteWhole(kept_fd_, std::string_view(buffer, static_cast<std::size_t>(n)));
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -45,14 +66,15 @@ void HeldErrors::Release() {
   close(read_fd_);
   read_fd_ = -1;
   saved_fd_ = STDERR_FILENO;
-  std::string_view rest(held_);
-  while (!rest.empty()) {
-    const ssize_t n = write(STDERR_FILENO, rest.data(), rest.size());
+  char buffer[4096];
+  for (off_t at = 0;;) {
+    const ssize_t n = pread(kept_fd_, buffer, sizeof buffer, at);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    rest.remove_prefix(static_cast<std::size_t>(n));
+    if (n <= 0 || !WriteWhole(STDERR_FILENO, std::string_view(buffer, static_cast<std::size_t>(n)))) break;
+    at += n;
   }
-  held_.clear();
+  close(kept_fd_);
+  kept_fd_ = -1;
 }
 
 }  // namespace platform::host

@@ -167,6 +167,7 @@ bool TerminalBackend::Start(std::string& error) {
   picture_ = std::make_unique<TerminalPicture>(environ);
   errors_.Hold();
   signals_.SetCrashErrorFd(errors_.ErrorFd());
+  signals_.SetCrashHeldErrors(errors_.KeptFd(), errors_.Fd());
   return true;
 }
 
@@ -333,6 +334,7 @@ void TerminalBackend::Finish(const TextScreen& final_screen, const HostStatus&) 
   Restore();
   PrintFinalScreen(final_screen);
   // What was said while the program ran follows its final screen.
+  signals_.SetCrashHeldErrors(-1, -1);
   errors_.Release();
   signals_.SetCrashErrorFd(errors_.ErrorFd());
 }
