@@ -32,6 +32,7 @@ ShownScreen Machine::Shown() const {
 void Machine::CheckBreak() {
   if (!break_requested_) return;
   break_requested_ = false;
+  ended_by_break_ = true;
   Halt(kBreakExitCode);
 }
 

@@ -64,6 +64,9 @@ class Machine {
   // poll or console write.
   void RequestBreak() { break_requested_ = true; }
   bool BreakRequested() const { return break_requested_; }
+  // A user break has ended the program, or is ending it through its exit
+  // path.
+  bool EndedByBreak() const { return ended_by_break_; }
   // Ends the program through Halt when a break is pending.
   void CheckBreak();
 
@@ -74,6 +77,7 @@ class Machine {
   Keyboard keys_;
   GraphicsDevice graphics_;
   bool break_requested_ = false;
+  bool ended_by_break_ = false;
 };
 
 // The machine the program runs on. Precondition: a MachineScope is alive.

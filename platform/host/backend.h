@@ -43,6 +43,7 @@ struct HostStatus {
   std::string typed{};   // the key script typed so far, which replays the run
   int reached_fps = -1;  // frames shown over the last second, while the program shows frames
   std::string notice{};  // where the last picture went, for a few seconds after
+  bool broken = false;   // a user break (typed, in the key script or a signal) ends the run
 };
 
 // A moment on a backend's clock. The real backends tell the system's steady

@@ -347,6 +347,7 @@ const HostStatus& Emulator::Status() {
   status_.paused = paused_;
   status_.recording = recorder_ != nullptr;
   status_.fps = fps_;
+  status_.broken = machine_->BreakRequested() || machine_->EndedByBreak();
   typed_.WriteWithWait(idle_polls_, status_.typed);
   if (backend_.Now() < notice_until_)
     status_.notice.assign(notice_);

@@ -105,6 +105,28 @@ TEST(Emulator, AnUnwatchedRunSaysWhenItsScriptEnds) {
   }
 }
 
+// The backend learns at the end whether a user break ended the run: a window
+// then closes at once rather than keep the last screen up.
+TEST(Emulator, TheEndTellsWhetherAUserBreakEndedTheRun) {
+  const struct {
+    const char* script;
+    bool break_from_backend;
+    bool broken;
+  } cases[] = {
+      {"ab<Esc>", false, false},
+      {"ab<break>", false, true},
+      {"ab", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    FakeBackend backend(true);
+    if (c.break_from_backend) backend.BreakAt(milliseconds(100));
+    RunScript(c.script, ReadUntilEsc, backend);
+    ASSERT_TRUE(backend.final_status.has_value());
+    EXPECT_EQ(backend.final_status->broken, c.broken);
+  }
+}
+
 TEST(Emulator, ReadingAKeyEndsAWaitAndBreakEndsTheRun) {
   FakeBackend backend(false);
   EXPECT_EQ(RunScript("x<wait 50>y<break>z", ReadForever, backend), 255);

@@ -179,6 +179,11 @@ start break
 xdotool key ctrl+Pause
 expect_exit_0 break "Ctrl+Break"
 dialog_printed break || fail "Ctrl+Break: the final screen is not on standard output"
+# A break in the key script stands for the user's: the window closes at once
+# too, the final screen printed.
+launch scripted-break --keys='<Enter*2><break>'
+expect_exit_0 scripted-break "a break in the key script"
+dialog_printed scripted-break || fail "a break in the key script: the final screen is not on standard output"
 
 # Pasting types the text as keys: Shift+Insert the clipboard's, the middle
 # button the primary selection's, leaving out what code page 437 lacks with

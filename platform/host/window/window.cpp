@@ -179,7 +179,7 @@ class WindowBackend final : public Backend {
   bool titled_ended_ = false;
   int titled_reached_ = -1;
   int vsync_ = -1;
-  bool broken_ = false;  // a user break ended the run: nothing is left to read
+  bool broken_ = false;  // the window has delivered a user break
   bool ended_ = false;
   bool alt_key_typed_ = false;  // the text input that follows it is not typed again
   // On X, how much of SDL's drawing the window really shows.
@@ -388,12 +388,13 @@ void WindowBackend::LookAtDisplay() {
   last_look_ = now;
 }
 
-void WindowBackend::Finish(const TextScreen& final_screen, const HostStatus&) {
+void WindowBackend::Finish(const TextScreen& final_screen, const HostStatus& status) {
   PrintFinalScreen(final_screen);
   // Where the program left words on the screen, such as why it could not
   // run, they stay until the user has read them. A run broken off by the
-  // user, or one that leaves a blank screen, closes at once.
-  if (broken_ || LostWindow() != WindowLoss::kNone || TextScreenUtf8(final_screen, true).empty()) return;
+  // user, or by the key script in the user's name, or one that leaves a
+  // blank screen, closes at once.
+  if (status.broken || LostWindow() != WindowLoss::kNone || TextScreenUtf8(final_screen, true).empty()) return;
   ended_ = true;
   ShownScreen shown;
   shown.text = &final_screen;
