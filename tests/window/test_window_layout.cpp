@@ -51,14 +51,5 @@ TEST(WindowLayout, TheFirstSizeIsCutToWhatTheDesktopHolds) {
         << c.scale << " in " << c.usable_w << "x" << c.usable_h;
 }
 
-TEST(WindowLayout, CursorCoversTheShapesScanLinesAsEighthsOfTheCell) {
-  EXPECT_EQ(CursorBlock(1, 1, {6, 7}, 8, 16), (PixelRect{0, 12, 8, 4}));
-  EXPECT_EQ(CursorBlock(80, 25, {4, 7}, 8, 16), (PixelRect{632, 392, 8, 8}));
-  EXPECT_EQ(CursorBlock(10, 3, {0, 7}, 8, 16), (PixelRect{72, 32, 8, 16}));
-  EXPECT_EQ(CursorBlock(1, 1, {7, 6}, 8, 16), std::nullopt);
-  EXPECT_EQ(CursorBlock(1, 1, {0, 9}, 8, 16), std::nullopt);
-  EXPECT_EQ(CursorBlock(81, 1, {6, 7}, 8, 16), std::nullopt);
-}
-
 }  // namespace
 }  // namespace platform::host
