@@ -5,6 +5,7 @@
 #include "platform/host/window/window.h"
 
 #include <SDL.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <chrono>
@@ -91,7 +92,7 @@ class LeaveOnAnything final : public InputSink {
 class WindowBackend final : public Backend {
  public:
   WindowBackend(std::unique_ptr<HostSignals> signals, SDL_Window* window, SDL_Renderer* renderer)
-      : signals_(std::move(signals)), window_(window), renderer_(renderer) {
+      : signals_(std::move(signals)), window_(window), renderer_(renderer), x_fd_(XConnectionFd(window)) {
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0) refresh_hz_ = mode.refresh_rate;
     SDL_StartTextInput();
@@ -140,6 +141,8 @@ class WindowBackend final : public Backend {
   void KeepUnderCursor(SDL_Surface* surface, const SDL_Rect& block);
   // Reads the display's messages into SDL's queue, unless that was just done.
   void LookAtDisplay();
+  // Waits up to wait for the display or a signal; false when neither came.
+  bool WaitOnDisplay(milliseconds wait);
   // The blink's phase counts from the window's opening.
   bool CursorShown() const { return cursor_ && CursorBlinkShown(Clock::now()); }
   void DrawIfDue();
@@ -150,6 +153,7 @@ class WindowBackend final : public Backend {
   Speaker speaker_;
   SDL_Window* window_;
   SDL_Renderer* renderer_;  // none where the processor draws, into the window's own pixels
+  int x_fd_;                // the display's connection, on X; else -1
   SDL_Texture* texture_ = nullptr;
   int texture_w_ = 0;
   int texture_h_ = 0;
@@ -381,6 +385,22 @@ void WindowBackend::DrawBlink() {
   last_draw_ = Clock::now();
 }
 
+// SDL's own wait reads the display several times each time it wakes, and no
+// signal wakes it: on X the window waits on the display's connection and the
+// signals' wake file itself, once SDL has taken all that the display sent.
+// Where no wait can be shared so (SDL draws elsewhere), a full wake file
+// only loses wake-ups no one waits for.
+bool WindowBackend::WaitOnDisplay(milliseconds wait) {
+  SDL_PumpEvents();  // also sends what Xlib holds back, before the wait
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+  pollfd fds[2] = {{x_fd_, POLLIN, 0}, {signals_->WakeFd(), POLLIN, 0}};
+  const int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, static_cast<int>(wait.count()));
+  if ((fds[1].revents & POLLIN) != 0) signals_->DrainWakes();
+  if (ready == 0) return false;
+  SDL_PumpEvents();
+  return true;  // or a signal interrupted the wait
+}
+
 void WindowBackend::LookAtDisplay() {
   const Clock::time_point now = Clock::now();
   if (now - last_look_ < kDisplayLook) return;
@@ -420,8 +440,6 @@ bool WindowBackend::BrokenFromOutside(InputSink& sink) {
   }
   if (const std::string refusal = UntoldRefusal(); !refusal.empty())
     std::fprintf(stderr, "nebulor: the X server refused a request (%s); going on\n", refusal.c_str());
-  // The window waits in SDL, never on the signals' wake file: that is left
-  // unread, a full one losing only wake-ups no one waits for.
   if (!signals_->TakeBreak()) return false;
   Break(sink);
   return true;
@@ -468,14 +486,17 @@ void WindowBackend::WaitInput(InputSink& sink, std::optional<HostTime> until) {
         cursor_ ? kCursorBlink - std::chrono::duration_cast<milliseconds>(now.time_since_epoch()) % kCursorBlink
                 : 4 * kCursorBlink;
     if (deadline) wait = std::min(wait, std::chrono::ceil<milliseconds>(*deadline - now));
-    // A signal cannot wake SDL's wait: it is looked for this often.
-    wait = std::min(wait, kSignalLook);
-    const bool woken = SDL_WaitEventTimeout(&event, static_cast<int>(std::max(wait, milliseconds(1)).count())) != 0;
+    wait = std::max(wait, milliseconds(1));
+    bool woken = false;
+    if (x_fd_ >= 0) {
+      woken = WaitOnDisplay(wait);
+    } else {
+      // A signal cannot wake SDL's wait: it is looked for this often.
+      woken = SDL_WaitEventTimeout(&event, static_cast<int>(std::min(wait, kSignalLook).count())) != 0;
+      if (woken) delivered = Handle(event, sink) || delivered;
+    }
     last_look_ = Clock::now();  // the wait has just looked
-    if (woken)
-      delivered = Handle(event, sink) || delivered;
-    else if (deadline && last_look_ >= *deadline)
-      slept_ = last_look_;
+    if (!woken && deadline && last_look_ >= *deadline) slept_ = last_look_;
   }
 }
 

@@ -18,4 +18,8 @@ struct WindowSize {
 // on an X display, or no longer there.
 std::optional<WindowSize> XWindowSize(SDL_Window* window);
 
+// The file of the window's connection to the X server, to wait on; -1 where
+// the window is not on an X display.
+int XConnectionFd(SDL_Window* window);
+
 }  // namespace platform::host
