@@ -3,11 +3,11 @@
 # Measures what the hosts cost while nothing on the screen moves: the window
 # (on a virtual X display with a window manager) in the dialog, paused in the
 # animation, hidden and minimised in the animation; the terminal (a 100x30
-# tmux) in the dialog. For each state and each program given, one run after
-# the other in the same pass: the share of one core the process took over
-# SECONDS_TO_RUN seconds (10 by default, after 3 to settle), its wake-ups a
-# second, its threads and its peak resident memory; and what the display
-# server or tmux took meanwhile.
+# tmux) in the dialog and paused in the animation. For each state and each
+# program given, one run after the other in the same pass: the share of one
+# core the process took over SECONDS_TO_RUN seconds (10 by default, after 3
+# to settle), its wake-ups a second, its threads and its peak resident
+# memory; and what the display server or tmux took meanwhile.
 #   measure-idle.sh [path/to/nebulor ...]   (build/release/nebulor by default)
 # The share is the scheduler's run time of every thread (/proc/PID/task/*/
 # schedstat), exact where utime+stime count whole clock ticks.
@@ -116,7 +116,7 @@ window_state() {
 }
 
 terminal_state() {
-  local state=$1 program=$2 keys=$3 pid server
+  local state=$1 program=$2 keys=$3 action=${4:-none} pid server
   rm -f "$work/pid"
   tm new-session -d -x 100 -y 30 "env LANG=C.UTF-8 TERM=tmux-256color bash -c 'echo \$\$ >$work/pid; exec \
 $(realpath "$program") --video=terminal --keys=\"$keys\" 2>$work/err'"
@@ -126,7 +126,9 @@ $(realpath "$program") --video=terminal --keys=\"$keys\" 2>$work/err'"
   done
   pid=$(cat "$work/pid")
   server=$(tm display -p '#{pid}')
-  sleep 3
+  sleep 2
+  [ "$action" = pause ] && tm send-keys 'C-]' p
+  sleep 1
   measure "$state" "$program" "$pid" "$server"
   tm kill-server 2>/dev/null || true
 }
@@ -139,3 +141,4 @@ if [ "$wm" != none ]; then
   for program in "$@"; do window_state "window: minimised, running" "$program" '<Enter*9>' minimise; done
 fi
 for program in "$@"; do terminal_state "terminal: dialog" "$program" '<Enter*2>'; done
+for program in "$@"; do terminal_state "terminal: paused" "$program" '<Enter*9>' pause; done
