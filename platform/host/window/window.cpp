@@ -43,8 +43,10 @@ constexpr milliseconds kSignalLook{100};
 // display costs a round of messages with it: within this long of the last
 // look only what is already queued is taken.
 constexpr milliseconds kDisplayLook{5};
-// Under the tenth of a second by which a late frame is still made up.
-constexpr milliseconds kUnseenSleep{50};
+// Each wake costs a frame drawn from cold memory, so an unseen window sleeps
+// long: yet under the tenth of a second by which a late frame is still made
+// up, with room for a wake that comes late.
+constexpr milliseconds kUnseenSleep{80};
 
 // A locked surface's pixel at x, y.
 std::uint8_t* SurfaceAt(SDL_Surface* surface, int x, int y) {
@@ -385,11 +387,11 @@ void WindowBackend::DrawBlink() {
   last_draw_ = Clock::now();
 }
 
-// SDL's own wait reads the display several times each time it wakes, and no
-// signal wakes it: on X the window waits on the display's connection and the
-// signals' wake file itself, once SDL has taken all that the display sent.
-// Where no wait can be shared so (SDL draws elsewhere), a full wake file
-// only loses wake-ups no one waits for.
+// No signal wakes SDL's own wait, which serves the short waits between
+// frames (it costs less there, measured on X). A longer one would wake every
+// kSignalLook for signals: on X the window waits on the display's connection
+// and the signals' wake file itself, once SDL has taken all that the display
+// sent. Elsewhere, a full wake file only loses wake-ups no one waits for.
 bool WindowBackend::WaitOnDisplay(milliseconds wait) {
   SDL_PumpEvents();  // also sends what Xlib holds back, before the wait
   if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
@@ -488,7 +490,7 @@ void WindowBackend::WaitInput(InputSink& sink, std::optional<HostTime> until) {
     if (deadline) wait = std::min(wait, std::chrono::ceil<milliseconds>(*deadline - now));
     wait = std::max(wait, milliseconds(1));
     bool woken = false;
-    if (x_fd_ >= 0) {
+    if (x_fd_ >= 0 && wait >= kSignalLook) {
       woken = WaitOnDisplay(wait);
     } else {
       // A signal cannot wake SDL's wait: it is looked for this often.
