@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "platform/host/window/scaled_frame.h"
@@ -46,6 +47,38 @@ TEST(ScaledFrame, EachPixelBecomesABlockOfItsColourAndThePaddingStays) {
         ASSERT_EQ(got, colours[image.pixels[static_cast<std::size_t>(y / scale * 3 + x / scale)]]) << x << "," << y;
       }
       for (int b = row_bytes; b < pitch; ++b) ASSERT_EQ(out[static_cast<std::size_t>(y * pitch + b)], kUntouched);
+    }
+  }
+}
+
+// Over a window that shows one frame, writing only what the next changed
+// leaves the window as writing the next whole would: stars that move, appear
+// and go, at the row's ends and in a short last span, at every scale.
+TEST(ScaledFrame, WritingTheChangesLeavesWhatWritingTheWholeFrameWould) {
+  constexpr int kWidth = 70, kHeight = 9;  // a last span shorter than the others
+  ColourTable colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = 0x010203u * static_cast<std::uint32_t>(i);
+  std::mt19937 random(7);
+  for (const int scale : {1, 2, 3, 5}) {
+    SCOPED_TRACE(scale);
+    IndexedImage before{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight, 0), {}};
+    const int pitch = kWidth * scale * 4 + 8;
+    std::vector<std::uint8_t> window(static_cast<std::size_t>(pitch) * kHeight * scale, 0xA5);
+    WriteScaled(before, colours, scale, window.data(), pitch);
+    for (int frame = 0; frame < 20; ++frame) {
+      IndexedImage image = before;
+      for (int star = 0; star < 6; ++star) {
+        const auto at = static_cast<std::size_t>(random() % (kWidth * kHeight));
+        image.pixels[at] = static_cast<std::uint8_t>(random() % 16);
+      }
+      image.pixels[0] = static_cast<std::uint8_t>(frame);                         // the first pixel
+      image.pixels[kWidth * kHeight - 1] = static_cast<std::uint8_t>(frame + 1);  // the last
+      if (frame == 10) image = before;                                            // nothing changed
+      std::vector<std::uint8_t> whole(window.size(), 0xA5);
+      WriteScaled(image, colours, scale, whole.data(), pitch);
+      WriteScaledChanges(before, image, colours, scale, window.data(), pitch);
+      ASSERT_EQ(window, whole) << "frame " << frame;
+      before = image;
     }
   }
 }

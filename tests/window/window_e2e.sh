@@ -221,6 +221,22 @@ shot=$(sed -n 's/^nebulor: screenshot saved to //p' typed.err)
 grep -aq "<A-x>" "$shot" || fail "Alt+X is not in the replay script: $(strings "$shot" | grep -a Enter)"
 echo "ok: pasting, Alt+X and the bell"
 
+# From frame to frame the window writes only the pixels that changed: after
+# a run of frames, paused, it shows just the frame that a screenshot holds.
+for scale in 1 2; do
+  start "exact$scale" --scale="$scale" --keys='<Enter*9><wait 120>'
+  wait_for "--scale=$scale: the window does not show the views" 300 views_in_window "${window[exact$scale]}"
+  xdotool key alt+Pause
+  wait_for "--scale=$scale: Alt+Pause did not pause" 300 title_has "${window[exact$scale]}" "- paused"
+  xdotool key ctrl+F5
+  wait_for "--scale=$scale: Ctrl+F5 saved no screenshot" 300 shot_saved "exact$scale"
+  shot=$(sed -n 's/^nebulor: screenshot saved to //p' "exact$scale.err")
+  shows=$("$probe" shows "${window[exact$scale]}" "$shot") ||
+    fail "--scale=$scale: the paused window is not the frame the screenshot holds: $shows"
+  "$probe" close "${window[exact$scale]}"
+  expect_exit_0 "exact$scale" "closing the paused window at --scale=$scale"
+done
+
 # --scale=N never opens a window larger than the desktop. Without a window
 # manager a full-screen request leaves the window as it was, and the picture
 # is laid out for the window as it really is: the views' white frames reach

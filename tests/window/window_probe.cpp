@@ -5,13 +5,16 @@
 // any client may, and lists the windows made on the display with a Nebulor
 // title.
 //   window_probe colours WINDOW_ID | colours FILE.png | title WINDOW_ID | close WINDOW_ID | destroy WINDOW_ID
-//                | bounds WINDOW_ID | titled SECONDS | tone FILE.raw
+//                | bounds WINDOW_ID | titled SECONDS | tone FILE.raw | shows WINDOW_ID FILE.png
 // "colours" prints "yellow-left=N cyan-right=M grey=K": yellow pixels in the
 // left half, light cyan ones in the right half, light grey (text) anywhere.
 // "bounds" prints "window=WxH drawn=X,Y,W,H": the window's size and the
 // smallest rectangle holding every pixel that is not black.
 // "titled" prints "watching", then for SECONDS a line "titled 0x..." for
 // each window made at the top of the display that is given a Nebulor title.
+// "shows" prints "same" when every pixel of the window has the colour of the
+// PNG's pixel it lies over, the PNG stretched over the whole window; else
+// where the first that differs is, and fails.
 // "tone" reads what SDL's disk audio driver wrote (16-bit mono at 48 kHz)
 // and prints "ms=N hz=F": how long the sound lasted and its pitch, from the
 // sign changes between its first and last sample that is not silent.
@@ -118,6 +121,41 @@ int Bounds(Display* display, Window window) {
   return 0;
 }
 
+int Shows(Display* display, Window window, const char* path) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&png, path) == 0) {
+    std::fprintf(stderr, "window_probe: %s: %s\n", path, png.message);
+    return 1;
+  }
+  png.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> expected(PNG_IMAGE_SIZE(png));
+  if (png_image_finish_read(&png, nullptr, expected.data(), 0, nullptr) == 0) {
+    std::fprintf(stderr, "window_probe: %s: %s\n", path, png.message);
+    return 1;
+  }
+  XImage* image = WindowPixels(display, window);
+  if (image == nullptr) return 1;
+  const auto png_w = static_cast<long>(png.width), png_h = static_cast<long>(png.height);
+  int result = 0;
+  for (int y = 0; y < image->height && result == 0; ++y)
+    for (int x = 0; x < image->width && result == 0; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      const unsigned got[3] = {Channel(pixel, image->red_mask), Channel(pixel, image->green_mask),
+                               Channel(pixel, image->blue_mask)};
+      const png_byte* want =
+          &expected[static_cast<std::size_t>(3 * ((y * png_h / image->height) * png_w + x * png_w / image->width))];
+      if (got[0] != want[0] || got[1] != want[1] || got[2] != want[2]) {
+        std::printf("differs at %d,%d: window %u,%u,%u, picture %u,%u,%u\n", x, y, got[0], got[1], got[2],
+                    unsigned{want[0]}, unsigned{want[1]}, unsigned{want[2]});
+        result = 1;
+      }
+    }
+  if (result == 0) std::printf("same\n");
+  XDestroyImage(image);
+  return result;
+}
+
 int Title(Display* display, Window window) {
   Atom type = None;
   int format = 0;
@@ -218,11 +256,11 @@ int Tone(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
+  if (argc != 3 && !(argc == 4 && std::strcmp(argv[1], "shows") == 0)) {
     std::fprintf(
         stderr,
-        "usage: window_probe colours|title|close|destroy|bounds WINDOW_ID, colours FILE.png, titled SECONDS, or tone "
-        "FILE.raw\n");
+        "usage: window_probe colours|title|close|destroy|bounds WINDOW_ID, colours FILE.png, titled SECONDS, tone "
+        "FILE.raw, or shows WINDOW_ID FILE.png\n");
     return 2;
   }
   const std::string what = argv[1];
@@ -243,6 +281,7 @@ int main(int argc, char** argv) {
   const int result = what == "colours"   ? ColoursOfWindow(display, window)
                      : what == "title"   ? Title(display, window)
                      : what == "bounds"  ? Bounds(display, window)
+                     : what == "shows"   ? Shows(display, window, argv[3])
                      : what == "close"   ? Close(display, window)
                      : what == "destroy" ? (XDestroyWindow(display, window), XSync(display, False), 0)
                                          : 2;

@@ -36,17 +36,42 @@ void WriteRow(const std::uint8_t* source, std::size_t width, const ColourTable& 
   }
 }
 
+// Writes the pixels from x on, count of them, of the image's row y.
+void WriteBlock(const std::uint8_t* row, std::size_t x, std::size_t count, const ColourTable& colours, int scale,
+                std::uint8_t* out_row, int pitch) {
+  auto* const first = reinterpret_cast<std::uint32_t*>(out_row) + x * static_cast<std::size_t>(scale);
+  WriteRow(row + x, count, colours, scale, first);
+  // The other rows of the pixel's block repeat the first.
+  const std::size_t bytes = count * static_cast<std::size_t>(scale) * sizeof(std::uint32_t);
+  for (int r = 1; r < scale; ++r)
+    std::memcpy(reinterpret_cast<std::uint8_t*>(first) + static_cast<std::ptrdiff_t>(r) * pitch, first, bytes);
+}
+
+// Pixels compared at a time: a star changes one of them, a span this wide
+// costs little more to write than one pixel.
+constexpr std::size_t kSpan = 32;
+
 }  // namespace
 
 void WriteScaled(const IndexedImage& image, const ColourTable& colours, int scale, std::uint8_t* out, int pitch) {
   const auto width = static_cast<std::size_t>(image.width);
-  const std::size_t row_bytes = width * static_cast<std::size_t>(scale) * sizeof(std::uint32_t);
+  for (int y = 0; y < image.height; ++y)
+    WriteBlock(image.pixels.data() + static_cast<std::size_t>(y) * width, 0, width, colours, scale,
+               out + static_cast<std::ptrdiff_t>(y) * scale * pitch, pitch);
+}
+
+void WriteScaledChanges(const IndexedImage& before, const IndexedImage& image, const ColourTable& colours, int scale,
+                        std::uint8_t* out, int pitch) {
+  const auto width = static_cast<std::size_t>(image.width);
   for (int y = 0; y < image.height; ++y) {
-    std::uint8_t* const first = out + static_cast<std::ptrdiff_t>(y) * scale * pitch;
-    WriteRow(image.pixels.data() + static_cast<std::size_t>(y) * width, width, colours, scale,
-             reinterpret_cast<std::uint32_t*>(first));
-    // The other rows of the pixel's block repeat the first.
-    for (int r = 1; r < scale; ++r) std::memcpy(first + static_cast<std::ptrdiff_t>(r) * pitch, first, row_bytes);
+    const std::uint8_t* const row = image.pixels.data() + static_cast<std::size_t>(y) * width;
+    const std::uint8_t* const old = before.pixels.data() + static_cast<std::size_t>(y) * width;
+    if (std::memcmp(row, old, width) == 0) continue;
+    std::uint8_t* const out_row = out + static_cast<std::ptrdiff_t>(y) * scale * pitch;
+    for (std::size_t x = 0; x < width; x += kSpan) {
+      const std::size_t count = std::min(kSpan, width - x);
+      if (std::memcmp(row + x, old + x, count) != 0) WriteBlock(row, x, count, colours, scale, out_row, pitch);
+    }
   }
 }
 

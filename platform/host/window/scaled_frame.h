@@ -23,4 +23,11 @@ int WholeScale(const PixelRect& area, int picture_w, int picture_h);
 // scale * image.width pixels.
 void WriteScaled(const IndexedImage& image, const ColourTable& colours, int scale, std::uint8_t* out, int pitch);
 
+// As WriteScaled, where out already holds before written so, with the same
+// colours and scale: only the pixels in which image differs from before are
+// written, which in a star field are few. Precondition: before has image's
+// size.
+void WriteScaledChanges(const IndexedImage& before, const IndexedImage& image, const ColourTable& colours, int scale,
+                        std::uint8_t* out, int pitch);
+
 }  // namespace platform::host

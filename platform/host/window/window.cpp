@@ -61,6 +61,14 @@ struct SurfaceFree {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
+// Where a frame lies in the window's pixels.
+struct SurfaceLayout {
+  const void* pixels = nullptr;
+  int w = 0, h = 0, pitch = 0;
+  int x = 0, y = 0, scale = 0;
+  bool operator==(const SurfaceLayout&) const = default;
+};
+
 bool SamePicture(const IndexedImage& a, const IndexedImage& b) {
   return a.width == b.width && a.height == b.height && a.palette == b.palette && a.pixels == b.pixels;
 }
@@ -168,6 +176,12 @@ class WindowBackend final : public Backend {
   bool drawn_ = false;               // the window shows the frame and cursor phase as they are
   bool missed_ = false;              // screens were presented while the window was unseen, and not kept
   bool uploaded_ = false;            // the texture holds frame_
+  bool next_is_previous_ = false;    // next_ holds the frame taken before frame_
+  std::uint64_t frames_ = 0;         // frames taken into frame_
+  // The frame (as frames_ counts) that the window's pixels hold whole at
+  // surface_layout_, with nothing drawn over it; 0 for none.
+  std::uint64_t surface_frame_ = 0;
+  SurfaceLayout surface_layout_{};
   bool cursor_drawn_ = false;
   Clock::time_point last_draw_{};
   Clock::time_point last_look_{};
@@ -222,6 +236,7 @@ void WindowBackend::Present(const ShownScreen& screen, const HostStatus& status)
     return;
   }
   std::optional<PixelRect> cursor;
+  next_is_previous_ = false;
   if (!screen.graphics) {
     RenderTextScreen(*screen.text, next_);
     const TextScreen& text = *screen.text;
@@ -233,6 +248,8 @@ void WindowBackend::Present(const ShownScreen& screen, const HostStatus& status)
   // or with a still picture the window costs next to nothing.
   if (cursor == cursor_ && SamePicture(next_, frame_)) return;
   std::swap(frame_, next_);
+  next_is_previous_ = true;
+  ++frames_;
   cursor_ = cursor;
   uploaded_ = false;
   drawn_ = false;
@@ -319,15 +336,30 @@ void WindowBackend::DrawWithRenderer() {
 void WindowBackend::DrawOnSurface() {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);  // made anew after a resize
   under_cursor_.clear();
+  const std::uint64_t held = std::exchange(surface_frame_, 0);
   if (surface == nullptr) return;
   const PixelRect area = ScreenArea(surface->w, surface->h);
-  if (area.w != surface->w || area.h != surface->h)
+  const int scale = area.w > 0 ? WholeScale(area, frame_.width, frame_.height) : 0;
+  const SurfaceLayout layout{surface->pixels, surface->w, surface->h, surface->pitch, area.x, area.y, scale};
+  // Where the window holds the frame before this one just as it was
+  // written, only what changed since is written: in a star field, a few
+  // pixels a row.
+  const bool changes_only = scale > 0 && !cursor_ && next_is_previous_ && held != 0 && held + 1 == frames_ &&
+                            layout == surface_layout_ && next_.width == frame_.width && next_.height == frame_.height &&
+                            next_.palette == frame_.palette;
+  if (!changes_only && (area.w != surface->w || area.h != surface->h))
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   if (area.w > 0 && frame_.width > 0 && frame_.height > 0) {
-    const int scale = WholeScale(area, frame_.width, frame_.height);
     if (scale > 0 && surface->format->format == SDL_PIXELFORMAT_RGB888 && SDL_LockSurface(surface) == 0) {
-      WriteScaled(frame_, Colours(), scale, SurfaceAt(surface, area.x, area.y), surface->pitch);
+      if (changes_only)
+        WriteScaledChanges(next_, frame_, Colours(), scale, SurfaceAt(surface, area.x, area.y), surface->pitch);
+      else
+        WriteScaled(frame_, Colours(), scale, SurfaceAt(surface, area.x, area.y), surface->pitch);
       SDL_UnlockSurface(surface);
+      if (!cursor_) {
+        surface_frame_ = frames_;
+        surface_layout_ = layout;
+      }
     } else {
       if (frame_surface_ == nullptr || frame_surface_->w != frame_.width || frame_surface_->h != frame_.height)
         frame_surface_.reset(
@@ -510,7 +542,8 @@ bool WindowBackend::Handle(const SDL_Event& event, InputSink& sink) {
         Break(sink);
         return true;
       }
-      drawn_ = false;  // exposed, resized, moved to another display...
+      drawn_ = false;      // exposed, resized, moved to another display...
+      surface_frame_ = 0;  // SDL may make the window's pixels anew
       shown_size_ = XWindowSize(window_);
       return false;
     case SDL_TEXTINPUT: {
@@ -542,6 +575,7 @@ bool WindowBackend::Handle(const SDL_Event& event, InputSink& sink) {
             SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
             shown_size_ = XWindowSize(window_);  // a window manager's answer comes later, as an event
             drawn_ = false;
+            surface_frame_ = 0;
           }
           sink.Command(action.command);
           return true;
