@@ -4,8 +4,9 @@
 // a limit running out) are noted for the backend's wait to pick up, which
 // ends the run as a user break through the program's exit path. The crash
 // signals put the terminal back, write out what standard error held, say in
-// one line that the program crashed and die of the same signal; they run on a stack of their own, so that a
-// stack overflow still gets that far. A resize is noted too.
+// one line that the program crashed and die of the same signal; they run on
+// a stack of their own, so that a stack overflow still gets that far. A
+// resize is noted too.
 #pragma once
 
 #include <csignal>

@@ -51,19 +51,24 @@ int Print(const Counts& counts) {
   return 0;
 }
 
-int ColoursOfPng(const char* path) {
-  png_image image{};
+// A PNG's pixels as RGB, row by row; false, having said why, when it cannot
+// be read.
+bool ReadRgbPng(const char* path, png_image& image, std::vector<png_byte>& pixels) {
+  image = {};
   image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path) == 0) {
-    std::fprintf(stderr, "window_probe: %s: %s\n", path, image.message);
-    return 1;
+  if (png_image_begin_read_from_file(&image, path) != 0) {
+    image.format = PNG_FORMAT_RGB;
+    pixels.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0) return true;
   }
-  image.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0) {
-    std::fprintf(stderr, "window_probe: %s: %s\n", path, image.message);
-    return 1;
-  }
+  std::fprintf(stderr, "window_probe: %s: %s\n", path, image.message);
+  return false;
+}
+
+int ColoursOfPng(const char* path) {
+  png_image image;
+  std::vector<png_byte> pixels;
+  if (!ReadRgbPng(path, image, pixels)) return 1;
   Counts counts;
   const int width = static_cast<int>(image.width);
   for (std::size_t i = 0; i + 2 < pixels.size(); i += 3)
@@ -122,18 +127,9 @@ int Bounds(Display* display, Window window) {
 }
 
 int Shows(Display* display, Window window, const char* path) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&png, path) == 0) {
-    std::fprintf(stderr, "window_probe: %s: %s\n", path, png.message);
-    return 1;
-  }
-  png.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> expected(PNG_IMAGE_SIZE(png));
-  if (png_image_finish_read(&png, nullptr, expected.data(), 0, nullptr) == 0) {
-    std::fprintf(stderr, "window_probe: %s: %s\n", path, png.message);
-    return 1;
-  }
+  png_image png;
+  std::vector<png_byte> expected;
+  if (!ReadRgbPng(path, png, expected)) return 1;
   XImage* image = WindowPixels(display, window);
   if (image == nullptr) return 1;
   const auto png_w = static_cast<long>(png.width), png_h = static_cast<long>(png.height);

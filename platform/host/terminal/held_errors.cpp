@@ -8,21 +8,9 @@
 #include <cerrno>
 #include <string_view>
 
+#include "platform/host/terminal/output.h"
+
 namespace platform::host {
-
-namespace {
-
-bool WriteWhole(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-}  // namespace
 
 void HeldErrors::Hold() {
   if (read_fd_ >= 0 || !isatty(STDERR_FILENO)) return;
@@ -50,7 +38,7 @@ void HeldErrors::Drain() {
   for (;;) {
     const ssize_t n = read(read_fd_, buffer, sizeof buffer);
     if (n > 0) {
-      WriteWhole(kept_fd_, std::string_view(buffer, static_cast<std::size_t>(n)));
+      WriteAll(kept_fd_, std::string_view(buffer, static_cast<std::size_t>(n)));
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -70,7 +58,7 @@ void HeldErrors::Release() {
   for (off_t at = 0;;) {
     const ssize_t n = pread(kept_fd_, buffer, sizeof buffer, at);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0 || !WriteWhole(STDERR_FILENO, std::string_view(buffer, static_cast<std::size_t>(n)))) break;
+    if (n <= 0 || !WriteAll(STDERR_FILENO, std::string_view(buffer, static_cast<std::size_t>(n)))) break;
     at += n;
   }
   close(kept_fd_);

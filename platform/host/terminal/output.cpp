@@ -10,13 +10,13 @@
 
 namespace platform::host {
 
-bool WriteAll(std::string_view bytes) {
+bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN) {
-        pollfd out{STDOUT_FILENO, POLLOUT, 0};
+        pollfd out{fd, POLLOUT, 0};
         poll(&out, 1, -1);
         continue;
       }
@@ -26,6 +26,8 @@ bool WriteAll(std::string_view bytes) {
   }
   return true;
 }
+
+bool WriteAll(std::string_view bytes) { return WriteAll(STDOUT_FILENO, bytes); }
 
 // Opening the terminal anew gives a file description whose non-blocking
 // mode no other reader or writer of it shares. Where it cannot be opened,

@@ -14,9 +14,11 @@
 
 namespace platform::host {
 
-// Writes all of bytes to standard output, waiting while it is full; false
-// when the terminal has gone. For what must arrive whole at the start and
-// the end of a run.
+// Writes all of bytes to the file fd, waiting while it is full; false when
+// it takes no more (the terminal has gone).
+bool WriteAll(int fd, std::string_view bytes);
+// To standard output: for what must arrive whole at the start and the end
+// of a run.
 bool WriteAll(std::string_view bytes);
 
 // Where frames go: the terminal, or a test's stand-in.

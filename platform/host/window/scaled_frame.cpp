@@ -36,7 +36,8 @@ void WriteRow(const std::uint8_t* source, std::size_t width, const ColourTable& 
   }
 }
 
-// Writes the pixels from x on, count of them, of the image's row y.
+// Writes count pixels of row, from x on, into out_row, each as a block of
+// scale by scale.
 void WriteBlock(const std::uint8_t* row, std::size_t x, std::size_t count, const ColourTable& colours, int scale,
                 std::uint8_t* out_row, int pitch) {
   auto* const first = reinterpret_cast<std::uint32_t*>(out_row) + x * static_cast<std::size_t>(scale);

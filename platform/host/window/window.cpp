@@ -151,6 +151,11 @@ class WindowBackend final : public Backend {
   void KeepUnderCursor(SDL_Surface* surface, const SDL_Rect& block);
   // Reads the display's messages into SDL's queue, unless that was just done.
   void LookAtDisplay();
+  // The window must be drawn again, whole: SDL may have made its pixels anew.
+  void DrawAnew() {
+    drawn_ = false;
+    surface_holds_ = Held::kNone;
+  }
   // Waits up to wait for the display or a signal; false when neither came.
   bool WaitOnDisplay(milliseconds wait);
   // The blink's phase counts from the window's opening.
@@ -176,11 +181,11 @@ class WindowBackend final : public Backend {
   bool drawn_ = false;               // the window shows the frame and cursor phase as they are
   bool missed_ = false;              // screens were presented while the window was unseen, and not kept
   bool uploaded_ = false;            // the texture holds frame_
-  bool next_is_previous_ = false;    // next_ holds the frame taken before frame_
-  std::uint64_t frames_ = 0;         // frames taken into frame_
-  // The frame (as frames_ counts) that the window's pixels hold whole at
-  // surface_layout_, with nothing drawn over it; 0 for none.
-  std::uint64_t surface_frame_ = 0;
+  // Which frame the window's pixels hold whole at surface_layout_, with
+  // nothing drawn over it: none known, frame_, or next_ once frame_ has
+  // been replaced.
+  enum class Held { kNone, kFrame, kNext };
+  Held surface_holds_ = Held::kNone;
   SurfaceLayout surface_layout_{};
   bool cursor_drawn_ = false;
   Clock::time_point last_draw_{};
@@ -236,7 +241,7 @@ void WindowBackend::Present(const ShownScreen& screen, const HostStatus& status)
     return;
   }
   std::optional<PixelRect> cursor;
-  next_is_previous_ = false;
+  if (surface_holds_ == Held::kNext) surface_holds_ = Held::kNone;  // next_ is about to change
   if (!screen.graphics) {
     RenderTextScreen(*screen.text, next_);
     const TextScreen& text = *screen.text;
@@ -248,8 +253,7 @@ void WindowBackend::Present(const ShownScreen& screen, const HostStatus& status)
   // or with a still picture the window costs next to nothing.
   if (cursor == cursor_ && SamePicture(next_, frame_)) return;
   std::swap(frame_, next_);
-  next_is_previous_ = true;
-  ++frames_;
+  if (surface_holds_ == Held::kFrame) surface_holds_ = Held::kNext;
   cursor_ = cursor;
   uploaded_ = false;
   drawn_ = false;
@@ -336,7 +340,7 @@ void WindowBackend::DrawWithRenderer() {
 void WindowBackend::DrawOnSurface() {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);  // made anew after a resize
   under_cursor_.clear();
-  const std::uint64_t held = std::exchange(surface_frame_, 0);
+  const Held held = std::exchange(surface_holds_, Held::kNone);
   if (surface == nullptr) return;
   const PixelRect area = ScreenArea(surface->w, surface->h);
   const int scale = area.w > 0 ? WholeScale(area, frame_.width, frame_.height) : 0;
@@ -344,8 +348,8 @@ void WindowBackend::DrawOnSurface() {
   // Where the window holds the frame before this one just as it was
   // written, only what changed since is written: in a star field, a few
   // pixels a row.
-  const bool changes_only = scale > 0 && !cursor_ && next_is_previous_ && held != 0 && held + 1 == frames_ &&
-                            layout == surface_layout_ && next_.width == frame_.width && next_.height == frame_.height &&
+  const bool changes_only = scale > 0 && !cursor_ && held == Held::kNext && layout == surface_layout_ &&
+                            next_.width == frame_.width && next_.height == frame_.height &&
                             next_.palette == frame_.palette;
   if (!changes_only && (area.w != surface->w || area.h != surface->h))
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
@@ -357,7 +361,7 @@ void WindowBackend::DrawOnSurface() {
         WriteScaled(frame_, Colours(), scale, SurfaceAt(surface, area.x, area.y), surface->pitch);
       SDL_UnlockSurface(surface);
       if (!cursor_) {
-        surface_frame_ = frames_;
+        surface_holds_ = Held::kFrame;
         surface_layout_ = layout;
       }
     } else {
@@ -542,8 +546,7 @@ bool WindowBackend::Handle(const SDL_Event& event, InputSink& sink) {
         Break(sink);
         return true;
       }
-      drawn_ = false;      // exposed, resized, moved to another display...
-      surface_frame_ = 0;  // SDL may make the window's pixels anew
+      DrawAnew();  // exposed, resized, moved to another display...
       shown_size_ = XWindowSize(window_);
       return false;
     case SDL_TEXTINPUT: {
@@ -574,8 +577,7 @@ bool WindowBackend::Handle(const SDL_Event& event, InputSink& sink) {
                 (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
             SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
             shown_size_ = XWindowSize(window_);  // a window manager's answer comes later, as an event
-            drawn_ = false;
-            surface_frame_ = 0;
+            DrawAnew();
           }
           sink.Command(action.command);
           return true;
