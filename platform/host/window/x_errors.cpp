@@ -10,6 +10,8 @@
 #include <mutex>
 #include <string>
 
+#include "platform/host/window/x_window.h"
+
 namespace platform::host {
 
 namespace {
@@ -65,8 +67,7 @@ void CatchXErrors() {
 
 void WatchXWindow(SDL_Window* window) {
   SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+  if (!XWindowInfo(window, info)) return;
   g_window = info.info.x11.window;
   XSetIOErrorExitHandler(info.info.x11.display, OnIoErrorExit, nullptr);
 }

@@ -9,19 +9,15 @@
 
 namespace platform::host {
 
-namespace {
-
-bool XInfo(SDL_Window* window, SDL_SysWMinfo& info) {
+bool XWindowInfo(SDL_Window* window, SDL_SysWMinfo& info) {
   SDL_VERSION(&info.version);
   return SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11;
 }
 
-}  // namespace
-
 std::optional<WindowSize> XWindowSize(SDL_Window* window) {
   if (LostWindow() != WindowLoss::kNone) return std::nullopt;
   SDL_SysWMinfo info;
-  if (!XInfo(window, info)) return std::nullopt;
+  if (!XWindowInfo(window, info)) return std::nullopt;
   XWindowAttributes attributes;
   if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0) return std::nullopt;
   return WindowSize{attributes.width, attributes.height};
@@ -29,7 +25,7 @@ std::optional<WindowSize> XWindowSize(SDL_Window* window) {
 
 int XConnectionFd(SDL_Window* window) {
   SDL_SysWMinfo info;
-  return XInfo(window, info) ? ConnectionNumber(info.info.x11.display) : -1;
+  return XWindowInfo(window, info) ? ConnectionNumber(info.info.x11.display) : -1;
 }
 
 }  // namespace platform::host

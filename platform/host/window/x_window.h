@@ -5,8 +5,13 @@
 #include <optional>
 
 struct SDL_Window;
+struct SDL_SysWMinfo;
 
 namespace platform::host {
+
+// SDL's description of the window, where it is on an X display; false
+// elsewhere.
+bool XWindowInfo(SDL_Window* window, SDL_SysWMinfo& info);
 
 struct WindowSize {
   int w = 0, h = 0;
