@@ -36,9 +36,12 @@ std::optional<PixelRect> CursorBlock(int column, int row, CursorShape shape, int
 
 bool CursorBlinkShown(HostTime at) { return (at.time_since_epoch() / kCursorBlink) % 2 == 0; }
 
+std::optional<PixelRect> TextCursorBlock(const TextScreen& text) {
+  return CursorBlock(text.CursorColumn(), text.CursorRow(), text.Shape(), CellFont::kWidth, CellFont::kHeight);
+}
+
 void DrawTextCursor(const TextScreen& text, IndexedImage& image) {
-  const std::optional<PixelRect> block =
-      CursorBlock(text.CursorColumn(), text.CursorRow(), text.Shape(), CellFont::kWidth, CellFont::kHeight);
+  const std::optional<PixelRect> block = TextCursorBlock(text);
   if (!block) return;
   for (int y = block->y; y < block->y + block->h; ++y)
     std::fill_n(image.pixels.begin() + y * image.width + block->x, block->w, std::uint8_t{1});

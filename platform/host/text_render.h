@@ -21,6 +21,8 @@ void RenderTextScreen(const TextScreen& text, IndexedImage& image);
 // pixels; the shape counts scan lines in eighths of a cell. Empty when the
 // shape shows no cursor (first line after the last, or off the cell).
 std::optional<PixelRect> CursorBlock(int column, int row, CursorShape shape, int cell_w, int cell_h);
+// The cursor's block in text as RenderTextScreen draws it.
+std::optional<PixelRect> TextCursorBlock(const TextScreen& text);
 
 // The cursor blinks, shown for a quarter of a second and hidden for one, in
 // step with the host's clock, so that recordings blink as the window does.

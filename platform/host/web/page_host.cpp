@@ -16,7 +16,6 @@
 
 #include "app/driver.h"
 #include "platform/host/emulator.h"
-#include "platform/host/font_unifont.h"
 #include "platform/host/web/dom_keys.h"
 #include "platform/host/web/query_options.h"
 #include "platform/host/window/layout.h"
@@ -151,11 +150,7 @@ void PageBackend::Draw(const platform::ShownScreen& screen) {
   }
   PageDraw(rgba_.data(), frame_.width, frame_.height);
   std::optional<platform::host::PixelRect> cursor;
-  if (!screen.graphics) {
-    const platform::TextScreen& text = *screen.text;
-    cursor = platform::host::CursorBlock(text.CursorColumn(), text.CursorRow(), text.Shape(),
-                                         platform::host::CellFont::kWidth, platform::host::CellFont::kHeight);
-  }
+  if (!screen.graphics) cursor = platform::host::TextCursorBlock(*screen.text);
   if (cursor)
     PageCursor(cursor->x, cursor->y, cursor->w, cursor->h, frame_.width, frame_.height);
   else

@@ -16,7 +16,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/host/font_unifont.h"
 #include "platform/host/picture.h"
 #include "platform/host/signals.h"
 #include "platform/host/text_render.h"
@@ -244,8 +243,7 @@ void WindowBackend::Present(const ShownScreen& screen, const HostStatus& status)
   if (surface_holds_ == Held::kNext) surface_holds_ = Held::kNone;  // next_ is about to change
   if (!screen.graphics) {
     RenderTextScreen(*screen.text, next_);
-    const TextScreen& text = *screen.text;
-    cursor = CursorBlock(text.CursorColumn(), text.CursorRow(), text.Shape(), CellFont::kWidth, CellFont::kHeight);
+    cursor = TextCursorBlock(*screen.text);
   } else {
     ShownPicture(screen, next_);
   }
