@@ -10,16 +10,16 @@
 #include <variant>
 #include <vector>
 
+#include "emulator/command_line/key_script.h"
 #include "fuzz/fuzz_host.h"
-#include "platform/host/key_script.h"
 
-using namespace platform::host;
+using namespace emu;
 
 namespace {
 
 // Keys one by one and the waits that are not empty: what a replay keeps.
 struct Typed {
-  std::vector<BiosKey> keys;
+  std::vector<platform::BiosKey> keys;
   std::vector<std::size_t> waits_before;  // keys typed before each wait
   std::vector<int> waits;
 };

@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "emulator/capture/recorder.h"
+#include "emulator/command_line/options.h"
 #include "fuzz/fuzz_host.h"
-#include "platform/host/options.h"
-#include "platform/host/recorder.h"
 
-using platform::host::ParseOutcome;
+using emu::ParseOutcome;
 
 namespace {
 
@@ -23,7 +23,7 @@ ParseOutcome Parse(const std::vector<std::string>& words) {
   std::vector<const char*> argv{"nebulor"};
   for (const std::string& word : words) argv.push_back(word.c_str());
   argv.push_back(nullptr);
-  return platform::host::ParseOptions(static_cast<int>(argv.size()) - 1, argv.data());
+  return emu::ParseOptions(static_cast<int>(argv.size()) - 1, argv.data());
 }
 
 bool Same(const ParseOutcome& a, const ParseOutcome& b) {
@@ -50,15 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!Same(outcome, Parse(words))) fuzz::Fail("a second parse of the same words differs");
 
   if (outcome.options) {
-    const platform::host::Options& options = *outcome.options;
+    const emu::Options& options = *outcome.options;
     if (outcome.exit_code != 0 || !outcome.message.empty()) fuzz::Fail("options to run with carry an outcome");
     if (options.video != outcome.video) fuzz::Fail("the video read differs from the options'");
     if (options.scale < 1 || options.scale > 16) fuzz::Fail("a scale out of range was accepted");
     if (options.fps < 0 || options.fps > 1000) fuzz::Fail("a frame rate out of range was accepted");
-    if (!options.record.empty() && !platform::host::RecordingFormatOf(options.record))
+    if (!options.record.empty() && !emu::RecordingFormatOf(options.record))
       fuzz::Fail("a recording of no format the host writes was accepted");
   } else if (outcome.exit_code == 0) {
-    if (outcome.message != platform::host::UsageText() && outcome.message != platform::host::VersionText())
+    if (outcome.message != emu::UsageText() && outcome.message != emu::VersionText())
       fuzz::Fail("a refusal with exit code 0 that is neither help nor version");
   } else {
     if (outcome.exit_code != 2) fuzz::Fail("a usage error's exit code is not 2");

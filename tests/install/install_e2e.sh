@@ -9,7 +9,7 @@ set -u
 build=$1
 version=$2
 
-source "$(dirname "$0")/../support/e2e.sh"
+source "$(dirname "$0")/../../scripts/lib/scratch.sh"
 for tool in desktop-file-validate appstreamcli man Xvfb xwininfo xdotool; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh installs it)"
 done

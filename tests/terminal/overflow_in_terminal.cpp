@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/host/options.h"
-#include "platform/host/terminal/terminal.h"
+#include "backends/terminal/terminal.h"
+#include "emulator/command_line/options.h"
 #include "tests/support/stack_overflow.h"
 
 int main() {
   std::string error;
-  const auto backend = platform::host::MakeTerminalBackend(platform::host::Options{}, error);
+  const auto backend = emu::MakeTerminalBackend(emu::Options{}, error);
   if (!backend) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;

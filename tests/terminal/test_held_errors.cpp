@@ -9,11 +9,11 @@
 #include <cstring>
 #include <string>
 
-#include "platform/host/terminal/held_errors.h"
+#include "backends/terminal/held_errors.h"
 
 namespace {
 
-using platform::host::HeldErrors;
+using emu::HeldErrors;
 
 // What the terminal's side of a pty has been sent, waiting a little for it.
 std::string Arrived(int master) {

@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "platform/host/terminal/keys.h"
+#include "backends/terminal/keys.h"
 
 namespace {
 
-using platform::host::AddPastedCharacter;
-using platform::host::AfterEmulatorPrefix;
-using platform::host::CtrlArrow;
-using platform::host::HostCommand;
-using platform::host::PasteReader;
-using platform::host::PcKey;
-using platform::host::TerminalKey;
-using platform::host::TerminalKeyCodes;
-using platform::host::TranslateTerminalCharacter;
+using emu::AddPastedCharacter;
+using emu::AfterEmulatorPrefix;
+using emu::CtrlArrow;
+using emu::HostCommand;
+using emu::PasteReader;
+using emu::TerminalKey;
+using emu::TerminalKeyCodes;
+using emu::TranslateTerminalCharacter;
+using platform::PcKey;
 using Kind = TerminalKey::Kind;
 
 TerminalKey Char(std::uint8_t code) { return {Kind::kKey, {code, 0}}; }
@@ -70,8 +70,8 @@ TEST(TerminalKeys, TheKeyAfterThePrefixIsTheEmulatorsAndThePrefixTwiceTypesItsel
 TEST(TerminalKeys, CtrlArrowsAreTheCodesTheTerminalDescribes) {
   // Codes ncurses might hand out for the terminal's own Ctrl-Left/Right keys.
   const TerminalKeyCodes codes{1031, 1033};
-  EXPECT_EQ(CtrlArrow(1031, codes), PcKey::kCtrlLeft);
-  EXPECT_EQ(CtrlArrow(1033, codes), PcKey::kCtrlRight);
+  EXPECT_EQ(CtrlArrow(1031, codes), platform::PcKey::kCtrlLeft);
+  EXPECT_EQ(CtrlArrow(1033, codes), platform::PcKey::kCtrlRight);
   EXPECT_EQ(CtrlArrow(1032, codes), std::nullopt);
   // -1 marks a key the terminal does not describe; no code may match it.
   const TerminalKeyCodes none;

@@ -4,23 +4,23 @@
 #include <cmath>
 #include <ostream>
 
-#include "platform/host/terminal/layout.h"
+#include "backends/terminal/layout.h"
 
-namespace platform::host {
+namespace emu {
 
 void PrintTo(const CellRect& r, std::ostream* os) {
   *os << r.columns << "x" << r.rows << " at " << r.left << "," << r.top;
 }
 
-}  // namespace platform::host
+}  // namespace emu
 
 namespace {
 
-using platform::host::CellRect;
-using platform::host::FitPicture;
-using platform::host::kMinPictureRows;
-using platform::host::TerminalSizeProblem;
-using platform::host::TextWindowTop;
+using emu::CellRect;
+using emu::FitPicture;
+using emu::kMinPictureRows;
+using emu::TerminalSizeProblem;
+using emu::TextWindowTop;
 
 TEST(TerminalLayout, PictureFillsTheTerminalAtFourToThree) {
   struct Case {

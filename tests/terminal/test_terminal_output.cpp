@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "backends/terminal/output.h"
+#include "emulator/emulator.h"
 #include "platform/console.h"
-#include "platform/host/emulator.h"
-#include "platform/host/terminal/output.h"
-#include "tests/host/fake_backend.h"
+#include "tests/emulator/fake_backend.h"
 #include "tests/support/allocation_count.h"
 
 namespace {
 
-using platform::host::FrameOutput;
-using platform::host::HostTime;
-using platform::host::TerminalWriter;
+using emu::FrameOutput;
+using emu::HostTime;
+using emu::TerminalWriter;
 using std::chrono::milliseconds;
 using test_support::FakeBackend;
 
@@ -150,22 +150,22 @@ class SlowTerminal final : public TerminalWriter {
 
 // The terminal backend's way with frames, on the fake clock: each shown
 // frame waits in the output, which draws it when the terminal has room.
-class SlowTerminalBackend final : public platform::host::Backend {
+class SlowTerminalBackend final : public emu::Backend {
  public:
   explicit SlowTerminalBackend(double bytes_per_second) : terminal(clock, bytes_per_second) {}
 
-  void Present(const platform::ShownScreen& screen, const platform::host::HostStatus& status) override {
+  void Present(const platform::ShownScreen& screen, const emu::HostStatus& status) override {
     clock.Present(screen, status);
     output.FrameWaiting();
     Draw();
   }
   HostTime Now() const override { return clock.Now(); }
-  void WaitInput(platform::host::InputSink& sink, std::optional<HostTime> until) override {
+  void WaitInput(emu::InputSink& sink, std::optional<HostTime> until) override {
     Draw();
     clock.WaitInput(sink, until);
   }
   bool Watched() const override { return true; }
-  void Finish(const platform::TextScreen& final_screen, const platform::host::HostStatus& status) override {
+  void Finish(const platform::TextScreen& final_screen, const emu::HostStatus& status) override {
     clock.Finish(final_screen, status);
   }
 
@@ -196,13 +196,13 @@ void PollForever() {
 TEST(SlowTerminal, TheEmulatedClockKeepsRealTimeAndTheTerminalGetsTheNewestFrameItCanTake) {
   // 5000 bytes a second take five 1000-byte frames; stopped from 2 s to 6 s.
   SlowTerminalBackend backend(5000);
-  backend.clock.At(milliseconds(2000), [&](platform::host::InputSink&) { backend.terminal.stopped = true; });
-  backend.clock.At(milliseconds(6000), [&](platform::host::InputSink&) { backend.terminal.stopped = false; });
+  backend.clock.At(milliseconds(2000), [&](emu::InputSink&) { backend.terminal.stopped = true; });
+  backend.clock.At(milliseconds(6000), [&](emu::InputSink&) { backend.terminal.stopped = false; });
   backend.clock.BreakAt(milliseconds(10000));
-  platform::host::Options options;
-  options.video = platform::host::Video::kTerminal;
+  emu::Options options;
+  options.video = emu::Video::kTerminal;
   options.fps = 60;
-  platform::host::Emulator(options, {}, backend).Run(PollForever);
+  emu::Emulator(options, {}, backend).Run(PollForever);
 
   // Every second had its 60 frames, the stopped ones too (a frame period
   // is a whole number of microseconds, so a second may hold one more).

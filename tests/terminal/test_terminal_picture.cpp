@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "backends/terminal/picture.h"
+#include "backends/terminal/shrink.h"
 #include "platform/cp437.h"
-#include "platform/host/terminal/picture.h"
-#include "platform/host/terminal/shrink.h"
 
 namespace {
 
-using platform::host::FramePalette;
-using platform::host::ShrinkKeepingLight;
-using platform::host::ToRgba;
+using emu::FramePalette;
+using emu::ShrinkKeepingLight;
+using emu::ToRgba;
 
 TEST(TerminalPicture, LoneStarSurvivesALargeReduction) {
   const auto palette = FramePalette(16);
@@ -90,7 +90,7 @@ std::vector<std::vector<Cell>> ReadCells(const std::string& printed, unsigned& c
 // The cells a picture printed in characters shows with its pieces written
 // where they go, one after another: each read alone, or each in the colour
 // the pieces before it left set, as a terminal takes them.
-std::vector<std::vector<Cell>> Show(const std::vector<platform::host::PicturePiece>& pieces, bool each_alone) {
+std::vector<std::vector<Cell>> Show(const std::vector<emu::PicturePiece>& pieces, bool each_alone) {
   std::vector<std::vector<Cell>> screen;
   unsigned colour = 0;
   for (const auto& piece : pieces) {
@@ -114,7 +114,7 @@ TEST(TerminalPicture, BrailleCellsShowEveryLitDot) {
   char term[] = "TERM=xterm-256color";
   char colorterm[] = "COLORTERM=truecolor";
   char* environment[] = {term, colorterm, nullptr};
-  platform::host::TerminalPicture picture(environment);
+  emu::TerminalPicture picture(environment);
   ASSERT_TRUE(picture.Symbols());
   const platform::ShownScreen frame{true, nullptr, 640, 200, 16, pixels};
   const auto cells = Show(picture.Print(frame, 64, 24, 10, 20), true);
@@ -161,7 +161,7 @@ TEST(TerminalPicture, FramesAreOnTheMonitorsBlackInEveryColourMode) {
     std::vector<char*> environment;
     for (std::string& entry : entries) environment.push_back(entry.data());
     environment.push_back(nullptr);
-    platform::host::TerminalPicture picture(environment.data());
+    emu::TerminalPicture picture(environment.data());
     const auto& printed = picture.Print(frame, 40, 15, 10, 20);
     SCOPED_TRACE(c.environment[0]);
     EXPECT_EQ(picture.BlackBackground(), c.black);
@@ -194,7 +194,7 @@ TEST(TerminalPicture, EachBraillePieceStandsAlone) {
   char term[] = "TERM=xterm-256color";
   char colorterm[] = "COLORTERM=truecolor";
   char* environment[] = {term, colorterm, nullptr};
-  platform::host::TerminalPicture picture(environment);
+  emu::TerminalPicture picture(environment);
   ASSERT_TRUE(picture.Symbols());
   const auto& printed = picture.Print(frame, 40, 15, 10, 20);
   const auto whole = Show(printed, false);
@@ -230,7 +230,7 @@ TEST(TerminalPicture, PiecesKeptFromTheLastFrameMatchAFullRedraw) {
   char term[] = "TERM=xterm-256color";
   char colorterm[] = "COLORTERM=truecolor";
   char* environment[] = {term, colorterm, nullptr};
-  platform::host::TerminalPicture incremental(environment);
+  emu::TerminalPicture incremental(environment);
   ASSERT_TRUE(incremental.Symbols());
   struct Star {
     int x, y, dx, dy;
@@ -244,7 +244,7 @@ TEST(TerminalPicture, PiecesKeptFromTheLastFrameMatchAFullRedraw) {
                      static_cast<int>(next() % 3) - 1, static_cast<std::uint8_t>(1 + next() % 15)});
   int changed_pieces = 0;
   int kept_pieces = 0;
-  std::vector<platform::host::PicturePiece> before;
+  std::vector<emu::PicturePiece> before;
   for (std::size_t f = 0; f < std::size(frames); ++f) {
     const Frame& shape = frames[f];
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(shape.width) * shape.height, 0);
@@ -258,8 +258,8 @@ TEST(TerminalPicture, PiecesKeptFromTheLastFrameMatchAFullRedraw) {
           static_cast<std::uint8_t>(s.colour % shape.colours);
     }
     const platform::ShownScreen frame{true, nullptr, shape.width, shape.height, shape.colours, pixels};
-    const std::vector<platform::host::PicturePiece> kept = incremental.Print(frame, 40, 15, 10, 20);
-    platform::host::TerminalPicture afresh(environment);
+    const std::vector<emu::PicturePiece> kept = incremental.Print(frame, 40, 15, 10, 20);
+    emu::TerminalPicture afresh(environment);
     const auto& full = afresh.Print(frame, 40, 15, 10, 20);
     SCOPED_TRACE("frame " + std::to_string(f));
     ASSERT_EQ(kept.size(), full.size());

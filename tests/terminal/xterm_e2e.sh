@@ -9,7 +9,7 @@ for tool in Xvfb xterm xwd python3; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 77; }
 done
 
-source "$(dirname "$0")/../support/e2e.sh"
+source "$(dirname "$0")/../../scripts/lib/scratch.sh"
 start_xvfb 1024x768x24
 
 # No X resources: xterm as it starts, black on white.

@@ -7,26 +7,26 @@
 #include <utility>
 #include <vector>
 
-#include "platform/host/web/dom_keys.h"
-#include "platform/host/web/query_options.h"
+#include "backends/web/dom_keys.h"
+#include "backends/web/query_options.h"
 
-using platform::host::AltKey;
-using platform::host::Bios;
-using platform::host::BiosKey;
-using platform::host::CharKey;
-using platform::host::CtrlLetter;
-using platform::host::DomKeyActions;
-using platform::host::FunctionKey;
-using platform::host::HostCommand;
-using platform::host::KeyAction;
-using platform::host::ParseQuery;
-using platform::host::PcKey;
-using platform::host::ScriptKeys;
-using platform::host::WindowModifiers;
+using emu::DomKeyActions;
+using emu::HostCommand;
+using emu::KeyAction;
+using emu::ParseQuery;
+using emu::ScriptKeys;
+using emu::WindowModifiers;
+using platform::AltKey;
+using platform::Bios;
+using platform::BiosKey;
+using platform::CharKey;
+using platform::CtrlLetter;
+using platform::FunctionKey;
+using platform::PcKey;
 
 namespace {
 
-KeyAction Key(BiosKey key) { return {KeyAction::Kind::kKey, key, {}}; }
+KeyAction Key(platform::BiosKey key) { return {KeyAction::Kind::kKey, key, {}}; }
 KeyAction Command(HostCommand command) { return {KeyAction::Kind::kCommand, {}, command}; }
 
 constexpr WindowModifiers kNone{};
@@ -45,19 +45,19 @@ struct KeyCase {
 
 TEST(PageKeys, BrowserKeyNamesBecomeThePcKeysTheWindowGives) {
   const KeyCase cases[] = {
-      {"Enter", kNone, {Key(Bios(PcKey::kEnter))}},
-      {"Escape", kNone, {Key(Bios(PcKey::kEsc))}},
-      {"Backspace", kNone, {Key(Bios(PcKey::kBackspace))}},
-      {"Tab", kShift, {Key(Bios(PcKey::kShiftTab))}},
-      {"ArrowLeft", kCtrl, {Key(Bios(PcKey::kCtrlLeft))}},
-      {"ArrowDown", kNone, {Key(Bios(PcKey::kDown))}},
-      {"PageDown", kNone, {Key(Bios(PcKey::kPgDn))}},
-      {"Delete", kNone, {Key(Bios(PcKey::kDel))}},
-      {"F1", kNone, {Key(FunctionKey(1))}},
-      {"F12", kNone, {Key(FunctionKey(12))}},
+      {"Enter", kNone, {Key(platform::Bios(platform::PcKey::kEnter))}},
+      {"Escape", kNone, {Key(platform::Bios(platform::PcKey::kEsc))}},
+      {"Backspace", kNone, {Key(platform::Bios(platform::PcKey::kBackspace))}},
+      {"Tab", kShift, {Key(platform::Bios(platform::PcKey::kShiftTab))}},
+      {"ArrowLeft", kCtrl, {Key(platform::Bios(platform::PcKey::kCtrlLeft))}},
+      {"ArrowDown", kNone, {Key(platform::Bios(platform::PcKey::kDown))}},
+      {"PageDown", kNone, {Key(platform::Bios(platform::PcKey::kPgDn))}},
+      {"Delete", kNone, {Key(platform::Bios(platform::PcKey::kDel))}},
+      {"F1", kNone, {Key(platform::FunctionKey(1))}},
+      {"F12", kNone, {Key(platform::FunctionKey(12))}},
       {"F13", kNone, {}},
       {"F0", kNone, {}},
-      {"F", kNone, {Key(CharKey('F'))}},
+      {"F", kNone, {Key(platform::CharKey('F'))}},
       {"F5", kCtrl, {Command(HostCommand::kScreenshot)}},
       {"Enter", kAlt, {Command(HostCommand::kToggleFullscreen)}},
       {"Pause", kCtrl, {{KeyAction::Kind::kBreak, {}, {}}}},
@@ -70,16 +70,16 @@ TEST(PageKeys, BrowserKeyNamesBecomeThePcKeysTheWindowGives) {
 
 TEST(PageKeys, CharactersTypeTheirCodePageCodesAndCtrlLettersTheirControlCodes) {
   const KeyCase cases[] = {
-      {"7", kNone, {Key(CharKey('7'))}},
-      {".", kNone, {Key(CharKey('.'))}},
-      {"A", kShift, {Key(CharKey('A'))}},
-      {"x", kCtrl, {Key(CtrlLetter('x'))}},
-      {"X", kCtrl, {Key(CtrlLetter('x'))}},
-      {"\xC3\xA9", kNone, {Key(CharKey(0x82))}},  // é
-      {"@", kAltGr, {Key(CharKey('@'))}},         // AltGr holds Ctrl and Alt
+      {"7", kNone, {Key(platform::CharKey('7'))}},
+      {".", kNone, {Key(platform::CharKey('.'))}},
+      {"A", kShift, {Key(platform::CharKey('A'))}},
+      {"x", kCtrl, {Key(platform::CtrlLetter('x'))}},
+      {"X", kCtrl, {Key(platform::CtrlLetter('x'))}},
+      {"\xC3\xA9", kNone, {Key(platform::CharKey(0x82))}},  // é
+      {"@", kAltGr, {Key(platform::CharKey('@'))}},         // AltGr holds Ctrl and Alt
       {"1", kCtrl, {}},
-      {"a", kAlt, {Key(AltKey('a'))}},  // 0 and the key's scan code, as from a PC keyboard
-      {"\xE2\x82\xAC", kNone, {}},      // € is not in the code page
+      {"a", kAlt, {Key(platform::AltKey('a'))}},  // 0 and the key's scan code, as from a PC keyboard
+      {"\xE2\x82\xAC", kNone, {}},                // € is not in the code page
       {"Dead", kNone, {}},
       {"Shift", kShift, {}},
       {"Unidentified", kNone, {}},
@@ -94,8 +94,9 @@ TEST(PageQuery, ThePageOptionsTakeTheCommandLinesMeaningsAndTheLastOneCounts) {
   EXPECT_EQ(parsed.options->adapter, platform::Adapter::kEga);
   EXPECT_EQ(parsed.options->fps, 30);
   EXPECT_EQ(parsed.options->keys, "1 2<Enter>");
-  const std::vector<platform::host::ScriptItem> typed{ScriptKeys{CharKey('1')}, ScriptKeys{CharKey(' ')},
-                                                      ScriptKeys{CharKey('2')}, ScriptKeys{Bios(PcKey::kEnter)}};
+  const std::vector<emu::ScriptItem> typed{ScriptKeys{platform::CharKey('1')}, ScriptKeys{platform::CharKey(' ')},
+                                           ScriptKeys{platform::CharKey('2')},
+                                           ScriptKeys{platform::Bios(platform::PcKey::kEnter)}};
   EXPECT_EQ(parsed.script, typed);
 
   const auto empty = ParseQuery({});

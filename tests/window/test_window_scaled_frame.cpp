@@ -6,9 +6,9 @@
 #include <random>
 #include <vector>
 
-#include "platform/host/window/scaled_frame.h"
+#include "backends/window/scaled_frame.h"
 
-namespace platform::host {
+namespace emu {
 namespace {
 
 TEST(ScaledFrame, WholeScaleOnlyWhereTheAreaIsAnExactMultiple) {
@@ -84,4 +84,4 @@ TEST(ScaledFrame, WritingTheChangesLeavesWhatWritingTheWholeFrameWould) {
 }
 
 }  // namespace
-}  // namespace platform::host
+}  // namespace emu

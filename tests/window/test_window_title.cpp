@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "platform/host/window/title.h"
+#include "backends/window/title.h"
 
-namespace platform::host {
+namespace emu {
 namespace {
 
 TEST(WindowTitle, NamesTheStateAndTheKeyThatLeaves) {
@@ -36,4 +36,4 @@ TEST(WindowTitle, NamesTheStateAndTheKeyThatLeaves) {
 }
 
 }  // namespace
-}  // namespace platform::host
+}  // namespace emu

@@ -17,7 +17,7 @@ for tool in xdotool xclip openbox; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
 done
 
-source "$(dirname "$0")/../support/e2e.sh"
+source "$(dirname "$0")/../../scripts/lib/scratch.sh"
 # Each run and server writes an error file of its own: show them all.
 fail() {
   echo "FAIL: $*"

@@ -1,0 +1,260 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "backends/terminal/picture.h"
+
+#include <chafa.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "backends/terminal/shrink.h"
+
+namespace emu {
+
+namespace {
+
+// Braille dots in a cell, and chafa's own resolution of a cell.
+constexpr int kDotColumns = 2;
+constexpr int kDotRows = 4;
+constexpr int kChafaCell = 8;
+
+const char* Lookup(char** environment, const char* name) {
+  const std::size_t length = std::strlen(name);
+  for (char** entry = environment; entry != nullptr && *entry != nullptr; ++entry)
+    if (std::strncmp(*entry, name, length) == 0 && (*entry)[length] == '=') return *entry + length + 1;
+  return nullptr;
+}
+
+struct CanvasUnref {
+  void operator()(ChafaCanvas* canvas) const { chafa_canvas_unref(canvas); }
+};
+using Canvas = std::unique_ptr<ChafaCanvas, CanvasUnref>;
+
+// The frame a picture was last printed from, to tell which of its rows
+// changed.
+struct LastFrame {
+  std::vector<std::uint8_t> pixels;
+  int width = 0;
+  int height = 0;
+  int colours = 0;
+};
+
+}  // namespace
+
+struct TerminalPicture::Chafa {
+  ChafaTermInfo* term_info = nullptr;
+  ChafaCanvasMode canvas_mode = CHAFA_CANVAS_MODE_TRUECOLOR;
+  ChafaPixelMode pixel_mode = CHAFA_PIXEL_MODE_SYMBOLS;
+  std::string black;
+  // Characters: a canvas a piece, so that chafa draws only the pieces
+  // that changed; pixels: one canvas.
+  std::vector<Canvas> canvases;
+  int columns = 0;
+  int rows = 0;
+  int cell_width = 0;
+  int cell_height = 0;
+  LastFrame last;
+  std::array<platform::Rgb, 256> palette{};
+  std::vector<std::uint8_t> dots;    // characters: the last frame shrunk, a pixel a dot
+  std::vector<std::uint8_t> shrunk;  // a row of cells
+  std::vector<std::uint8_t> piece;
+  std::vector<std::uint8_t> rgba;
+  std::vector<PicturePiece> printed;
+
+  ~Chafa() {
+    canvases.clear();
+    if (term_info != nullptr) chafa_term_info_unref(term_info);
+  }
+  bool MakeCanvases(int new_columns, int new_rows, int new_cell_width, int new_cell_height);
+  Canvas NewCanvas(int canvas_columns, int canvas_rows) const;
+  void PrintRows(const platform::ShownScreen& frame);
+  void PrintPixels(const platform::ShownScreen& frame);
+  // Prints the picture canvas holds into text.
+  void PrintCanvas(ChafaCanvas* canvas, std::string& text) const;
+};
+
+bool TerminalPicture::Chafa::MakeCanvases(int new_columns, int new_rows, int new_cell_width, int new_cell_height) {
+  if (!canvases.empty() && columns == new_columns && rows == new_rows && cell_width == new_cell_width &&
+      cell_height == new_cell_height)
+    return true;
+  canvases.clear();
+  printed.clear();
+  last = {};
+  columns = new_columns;
+  rows = new_rows;
+  cell_width = new_cell_width;
+  cell_height = new_cell_height;
+  if (pixel_mode != CHAFA_PIXEL_MODE_SYMBOLS) {
+    canvases.push_back(NewCanvas(columns, rows));
+    printed.emplace_back();
+  } else {
+    for (int row = 0; row < rows; ++row)
+      for (int column = 0; column < columns; column += kPieceColumns) {
+        canvases.push_back(NewCanvas(std::min(kPieceColumns, columns - column), 1));
+        printed.push_back({row, column, {}});
+      }
+  }
+  if (std::ranges::any_of(canvases, [](const Canvas& canvas) { return canvas == nullptr; })) {
+    canvases.clear();
+    printed.clear();
+  }
+  return !canvases.empty();
+}
+
+Canvas TerminalPicture::Chafa::NewCanvas(int canvas_columns, int canvas_rows) const {
+  ChafaCanvasConfig* config = chafa_canvas_config_new();
+  chafa_canvas_config_set_geometry(config, canvas_columns, canvas_rows);
+  chafa_canvas_config_set_canvas_mode(config, canvas_mode);
+  chafa_canvas_config_set_pixel_mode(config, pixel_mode);
+  chafa_canvas_config_set_cell_geometry(config, cell_width, cell_height);
+  chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
+  // Braille: the finest grid (2x4 dots a cell) that common fonts draw; a
+  // star field is points on black, which one colour a cell serves well, on
+  // the terminal's own background. With the dots laid on chafa's cell grid
+  // the cheapest symbol search already finds every pattern exactly, and
+  // each cell is worked out from its own pixels alone.
+  chafa_canvas_config_set_fg_only_enabled(config, TRUE);
+  chafa_canvas_config_set_work_factor(config, 0.0f);
+  ChafaSymbolMap* symbols = chafa_symbol_map_new();
+  chafa_symbol_map_add_by_tags(symbols,
+                               static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BRAILLE | CHAFA_SYMBOL_TAG_SPACE));
+  chafa_canvas_config_set_symbol_map(config, symbols);
+  chafa_symbol_map_unref(symbols);
+  Canvas canvas(chafa_canvas_new(config));
+  chafa_canvas_config_unref(config);
+  return canvas;
+}
+
+void TerminalPicture::Chafa::PrintCanvas(ChafaCanvas* canvas, std::string& text) const {
+  GString* out = chafa_canvas_print(canvas, term_info);
+  text.append(out->str, out->len);
+  g_string_free(out, TRUE);
+}
+
+void TerminalPicture::Chafa::PrintRows(const platform::ShownScreen& frame) {
+  // One pixel a braille dot, handed to chafa at its own cell resolution so
+  // that no dot is blurred away.
+  const int target_width = columns * kDotColumns;
+  const int target_height = rows * kDotRows;
+  const bool same_frame = last.width == frame.width && last.height == frame.height && last.colours == frame.colours &&
+                          last.pixels.size() == frame.pixels.size();
+  if (!same_frame) {
+    palette = FramePalette(frame.colours);
+    dots.assign(static_cast<std::size_t>(target_width) * target_height, 0);
+  }
+  shrunk.resize(static_cast<std::size_t>(target_width) * kDotRows);
+  for (int row = 0; row < rows; ++row) {
+    const int first = RowsCovered(row * kDotRows, frame.height, target_height).first;
+    const int last_row = RowsCovered(row * kDotRows + kDotRows - 1, frame.height, target_height).last;
+    const std::size_t begin = static_cast<std::size_t>(first) * frame.width;
+    const std::size_t length = static_cast<std::size_t>(last_row - first) * frame.width;
+    if (same_frame && std::memcmp(frame.pixels.data() + begin, last.pixels.data() + begin, length) == 0) continue;
+    ShrinkRowsKeepingLight(frame.pixels, frame.width, frame.height, target_width, target_height, palette,
+                           row * kDotRows, shrunk);
+    // Stars move by less than a dot in most frames: a piece whose dots
+    // stay needs no new characters.
+    const int pieces = (columns + kPieceColumns - 1) / kPieceColumns;
+    for (int p = 0; p < pieces; ++p) {
+      const int piece_width = std::min(kPieceColumns, columns - p * kPieceColumns) * kDotColumns;
+      const int dot_column = p * kPieceColumns * kDotColumns;
+      bool same = same_frame;
+      piece.resize(static_cast<std::size_t>(piece_width) * kDotRows);
+      for (int y = 0; y < kDotRows; ++y) {
+        const auto from = shrunk.begin() + static_cast<std::ptrdiff_t>(y) * target_width + dot_column;
+        const auto kept = dots.begin() + static_cast<std::ptrdiff_t>(row * kDotRows + y) * target_width + dot_column;
+        same = same && std::equal(from, from + piece_width, kept);
+        std::copy(from, from + piece_width, kept);
+        std::copy(from, from + piece_width, piece.begin() + static_cast<std::ptrdiff_t>(y) * piece_width);
+      }
+      if (same) continue;
+      constexpr int kRepeatX = kChafaCell / kDotColumns;
+      constexpr int kRepeatY = kChafaCell / kDotRows;
+      ToRgba(piece, piece_width, kRepeatX, kRepeatY, palette, rgba);
+      const std::size_t at = static_cast<std::size_t>(row) * pieces + p;
+      ChafaCanvas* canvas = canvases[at].get();
+      chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), piece_width * kRepeatX,
+                                   kChafaCell, piece_width * kRepeatX * 4);
+      // braille sets only the dots' colour, one a cell serving a star field
+      // best: the piece begins on the monitor's black.
+      std::string& text = printed[at].text;
+      text = black;
+      PrintCanvas(canvas, text);
+    }
+  }
+  last.pixels.assign(frame.pixels.begin(), frame.pixels.end());
+  last.width = frame.width;
+  last.height = frame.height;
+  last.colours = frame.colours;
+}
+
+void TerminalPicture::Chafa::PrintPixels(const platform::ShownScreen& frame) {
+  // At most the pixels the terminal shows, chafa scaling up from there.
+  const int target_width = std::min(frame.width, columns * cell_width);
+  const int target_height = std::min(frame.height, rows * cell_height);
+  palette = FramePalette(frame.colours);
+  shrunk.resize(static_cast<std::size_t>(target_width) * target_height);
+  ShrinkRowsKeepingLight(frame.pixels, frame.width, frame.height, target_width, target_height, palette, 0, shrunk);
+  ToRgba(shrunk, target_width, 1, 1, palette, rgba);
+  chafa_canvas_draw_all_pixels(canvases.front().get(), CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), target_width,
+                               target_height, target_width * 4);
+  std::string& picture = printed.front().text;
+  picture.clear();
+  PrintCanvas(canvases.front().get(), picture);
+  if (pixel_mode == CHAFA_PIXEL_MODE_SIXELS) {
+    // chafa asks for a transparent background (P2 = 1), through which a
+    // light terminal shows; P2 = 0 paints the picture's area first.
+    constexpr std::string_view kTransparent = "\033P0;1;";
+    if (picture.starts_with(kTransparent)) picture[4] = '0';
+  }
+}
+
+TerminalPicture::TerminalPicture(char** environment) : chafa_(std::make_unique<Chafa>()) {
+  // A frame is a few thousand cells: more threads cost more than they save.
+  chafa_set_n_threads(1);
+  ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), environment);
+  chafa_->term_info = info;
+  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1))
+    chafa_->pixel_mode = CHAFA_PIXEL_MODE_KITTY;
+  else if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS))
+    chafa_->pixel_mode = CHAFA_PIXEL_MODE_SIXELS;
+  const char* colorterm = Lookup(environment, "COLORTERM");
+  const bool direct =
+      colorterm != nullptr && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
+  if (direct || chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT))
+    chafa_->canvas_mode = CHAFA_CANVAS_MODE_TRUECOLOR;
+  else if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_256))
+    chafa_->canvas_mode = CHAFA_CANVAS_MODE_INDEXED_256;
+  else if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_16))
+    chafa_->canvas_mode = CHAFA_CANVAS_MODE_INDEXED_16;
+  else
+    chafa_->canvas_mode = CHAFA_CANVAS_MODE_FGBG;
+  // Pen 16 is the 256-colour cube's black; pen 0 may be a theme's dark grey.
+  char black[CHAFA_TERM_SEQ_LENGTH_MAX + 1] = {};
+  switch (chafa_->canvas_mode) {
+    case CHAFA_CANVAS_MODE_TRUECOLOR: *chafa_term_info_emit_set_color_bg_direct(info, black, 0, 0, 0) = '\0'; break;
+    case CHAFA_CANVAS_MODE_INDEXED_256: *chafa_term_info_emit_set_color_bg_256(info, black, 16) = '\0'; break;
+    case CHAFA_CANVAS_MODE_INDEXED_16: *chafa_term_info_emit_set_color_bg_16(info, black, 0) = '\0'; break;
+    default: break;
+  }
+  chafa_->black = black;
+}
+
+TerminalPicture::~TerminalPicture() = default;
+
+bool TerminalPicture::Symbols() const { return chafa_->pixel_mode == CHAFA_PIXEL_MODE_SYMBOLS; }
+
+const std::string& TerminalPicture::BlackBackground() const { return chafa_->black; }
+
+const std::vector<PicturePiece>& TerminalPicture::Print(const platform::ShownScreen& frame, int columns, int rows,
+                                                        int cell_width, int cell_height) {
+  if (!chafa_->MakeCanvases(columns, rows, cell_width, cell_height)) return chafa_->printed;
+  if (chafa_->pixel_mode == CHAFA_PIXEL_MODE_SYMBOLS)
+    chafa_->PrintRows(frame);
+  else
+    chafa_->PrintPixels(frame);
+  return chafa_->printed;
+}
+
+}  // namespace emu

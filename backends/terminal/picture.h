@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Graphics frames as pictures in the terminal, drawn by chafa: braille
+// characters in the terminal's colours, or sixel or kitty pictures where the
+// terminal shows them; either way on the monitor's black, whatever the
+// terminal's own background. Nothing of chafa shows here.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace emu {
+
+// A part of a printed picture, from a cell of the picture (0-based) on.
+struct PicturePiece {
+  int row = 0;
+  int column = 0;
+  std::string text;
+};
+
+class TerminalPicture {
+ public:
+  // Chooses how pictures are drawn from the environment by which the
+  // terminal is known (NAME=value entries, as environ holds them).
+  explicit TerminalPicture(char** environment);
+  ~TerminalPicture();
+  TerminalPicture(const TerminalPicture&) = delete;
+  TerminalPicture& operator=(const TerminalPicture&) = delete;
+
+  // Characters (braille) rather than pixels (sixel or kitty pictures).
+  bool Symbols() const;
+  // Sets the background to the monitor's black, as near as the terminal's
+  // colours come; empty for a terminal without colours.
+  const std::string& BlackBackground() const;
+  // A graphics frame printed over columns x rows cells of cell_width x
+  // cell_height pixels: in characters, row by row in pieces of at most
+  // kPieceColumns cells, each on a black background and in colours of its
+  // own, so that it may be written without the pieces before it; in pixels,
+  // one opaque picture from the cursor on. Pieces whose pixels are those of
+  // the last frame printed at this size are kept as they were printed.
+  // Empty when chafa cannot make the picture.
+  const std::vector<PicturePiece>& Print(const platform::ShownScreen& frame, int columns, int rows, int cell_width,
+                                         int cell_height);
+
+  // chafa takes about a microsecond a cell: a piece is drawn again only
+  // when the frame changed it, and written again only then.
+  static constexpr int kPieceColumns = 8;
+
+ private:
+  struct Chafa;
+  std::unique_ptr<Chafa> chafa_;
+};
+
+}  // namespace emu

@@ -1,0 +1,350 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The terminal backend: the emulated PC in the terminal the program was
+// started from. ncurses owns the terminal: it reads the keys through the
+// terminal's own description and draws the text screen. Graphics frames are
+// drawn by chafa and written straight to the terminal while ncurses believes
+// the screen blank, so its screen model never disagrees with what it will
+// redraw; leaving the graphics phase makes it repaint in full.
+#include "backends/terminal/terminal.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "backends/terminal/held_errors.h"
+#include "backends/terminal/keys.h"
+#include "backends/terminal/layout.h"
+#include "backends/terminal/output.h"
+#include "backends/terminal/picture.h"
+#include "backends/terminal/terminfo.h"
+#include "emulator/capture/picture.h"
+#include "emulator/signals.h"
+#include "platform/cp437.h"
+
+extern char** environ;
+
+namespace emu {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct TerminalSize {
+  int columns = 0;
+  int rows = 0;
+  double cell_aspect = 2.0;  // height over width, when the terminal does not tell
+  int cell_width = 10;       // pixels, for sixel and kitty pictures
+  int cell_height = 20;
+};
+
+TerminalSize MeasureTerminal() {
+  TerminalSize size;
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0) return size;
+  size.columns = ws.ws_col;
+  size.rows = ws.ws_row;
+  if (ws.ws_col > 0 && ws.ws_row > 0 && ws.ws_xpixel >= ws.ws_col && ws.ws_ypixel >= ws.ws_row) {
+    size.cell_width = ws.ws_xpixel / ws.ws_col;
+    size.cell_height = ws.ws_ypixel / ws.ws_row;
+    size.cell_aspect = static_cast<double>(size.cell_height) / size.cell_width;
+  }
+  return size;
+}
+
+// CP437 glyphs need Unicode output; a terminal that shows chafa's pictures
+// takes UTF-8 whatever the locale says.
+void UseUtf8Characters() {
+  std::setlocale(LC_CTYPE, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+class TerminalBackend final : public Backend {
+ public:
+  TerminalBackend() = default;
+  TerminalBackend(const TerminalBackend&) = delete;
+  TerminalBackend& operator=(const TerminalBackend&) = delete;
+  ~TerminalBackend() override { Restore(); }
+
+  bool Start(std::string& error);
+
+  void Present(const platform::ShownScreen& screen, const HostStatus& status) override;
+  HostTime Now() const override { return Clock::now(); }
+  void WaitInput(InputSink& sink, std::optional<HostTime> until) override;
+  bool Watched() const override { return true; }
+  void Bell() override {
+    if (screen_ != nullptr) output_.Send("\a");
+  }
+  void Finish(const platform::TextScreen& final_screen, const HostStatus& status) override;
+
+ private:
+  enum class Drawn { kNothing, kText, kGraphics, kSizeProblem };
+
+  void Restore();
+  void Draw();
+  // Each writes the frame, or what it changes, at the end of out.
+  void Frame(std::string& out);
+  void TextFrame(std::string& out);
+  void GraphicsFrame(std::string& out);
+  void SizeProblemFrame(std::string& out);
+  // Clears the screen, to background, when what is drawn changes kind or
+  // the screen must be drawn anew; true when it did.
+  bool Begin(std::string& out, Drawn drawn, const std::string& background = {});
+  void FollowResize();
+
+  SCREEN* screen_ = nullptr;
+  HostSignals signals_;  // installed first: ncurses then leaves these signals to us
+  TerminalControls controls_;
+  TerminalKeyCodes key_codes_;
+  PasteReader paste_;
+  EmulatorPrefix prefix_;
+  TerminalSize size_;
+  std::unique_ptr<TerminalPicture> picture_;
+  TtyWriter writer_;
+  FrameOutput output_{writer_};
+  HeldErrors errors_;
+
+  // The latest frame, kept until the terminal can take it.
+  bool graphics_ = false;
+  platform::TextScreen text_;
+  std::vector<std::uint8_t> pixels_;
+  int width_ = 0;
+  int height_ = 0;
+  int colours_ = 0;
+
+  Drawn drawn_ = Drawn::kNothing;
+  bool repaint_ = false;
+  std::vector<std::string> shown_rows_;  // the text rows or picture pieces the terminal has been sent
+  std::string line_;                     // a text row being made
+};
+
+bool TerminalBackend::Start(std::string& error) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    error = "standard input and output are not a terminal";
+    return false;
+  }
+  size_ = MeasureTerminal();
+  error = TerminalSizeProblem(size_.columns, size_.rows, size_.cell_aspect);
+  if (!error.empty()) return false;
+  UseUtf8Characters();
+  if (!signals_.SaveTerminalModes()) {
+    error = std::string("cannot set up the terminal: ") + std::strerror(errno);
+    return false;
+  }
+  screen_ = newterm(nullptr, stdout, stdin);
+  if (screen_ == nullptr) {
+    const char* term = std::getenv("TERM");
+    error = std::string("the terminal type '") + (term ? term : "") + "' is unknown";
+    Restore();
+    return false;
+  }
+  set_escdelay(25);
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  wtimeout(stdscr, 0);
+  // ncurses reads the keys and sets the terminal up; the screen is drawn
+  // here, past it. Refreshed once, stdscr stays untouched, so that reading a
+  // key never makes ncurses draw over it.
+  wrefresh(stdscr);
+  key_codes_ = {TerminalControls::KeyCode("kLFT5"), TerminalControls::KeyCode("kRIT5")};
+  controls_.Load();
+  // A crash may cut a frame short: CAN ends the control sequence it was in.
+  signals_.SetCrashReset("\x18" + controls_.ResetAll());
+  WriteAll(controls_.PasteOn());
+  picture_ = std::make_unique<TerminalPicture>(environ);
+  errors_.Hold();
+  signals_.SetCrashErrorFd(errors_.ErrorFd());
+  signals_.SetCrashHeldErrors(errors_.KeptFd(), errors_.Fd());
+  return true;
+}
+
+void TerminalBackend::Restore() {
+  if (screen_ != nullptr) {
+    if (output_.Abandon()) WriteAll("\x18");
+    // endwin leaves the alternate screen and restores the modes it set; the
+    // rest is ours (the cursor's style) or repeated for a terminal that
+    // lacks some of it.
+    curs_set(1);
+    endwin();
+    WriteAll(controls_.ResetModes());
+    delscreen(screen_);
+    screen_ = nullptr;
+    signals_.RestoreTerminalModes();
+    signals_.SetCrashReset({});
+  }
+  picture_.reset();
+}
+
+void TerminalBackend::Present(const platform::ShownScreen& screen, const HostStatus&) {
+  graphics_ = screen.graphics;
+  if (graphics_) {
+    pixels_.assign(screen.pixels.begin(), screen.pixels.end());
+    width_ = screen.width;
+    height_ = screen.height;
+    colours_ = screen.colours;
+  } else {
+    text_ = *screen.text;
+  }
+  output_.FrameWaiting();
+  Draw();
+}
+
+void TerminalBackend::Draw() {
+  if (screen_ != nullptr) output_.Flush([this](std::string& out) { Frame(out); });
+}
+
+void TerminalBackend::Frame(std::string& out) {
+  if (size_.columns < platform::kTextColumns)
+    SizeProblemFrame(out);
+  else if (graphics_)
+    GraphicsFrame(out);
+  else
+    TextFrame(out);
+}
+
+bool TerminalBackend::Begin(std::string& out, Drawn drawn, const std::string& background) {
+  if (drawn == drawn_ && !repaint_) return false;
+  drawn_ = drawn;
+  repaint_ = false;
+  shown_rows_.clear();
+  // A terminal that clears in the background colour (most do) shows the
+  // margins around a picture black too.
+  out += controls_.PlainAttributes();
+  out += background;
+  out += controls_.Clear();
+  out += controls_.PlainAttributes();
+  out += controls_.ShowCursor(false);
+  return true;
+}
+
+void TerminalBackend::TextFrame(std::string& out) {
+  Begin(out, Drawn::kText);
+  const int rows = std::min(size_.rows, platform::kTextRows);
+  const int top = TextWindowTop(text_.CursorRow(), size_.rows);
+  shown_rows_.resize(static_cast<std::size_t>(rows));
+  // Only the rows that changed since the last frame the terminal took.
+  for (int y = 0; y < rows; ++y) {
+    int length = platform::kTextColumns;
+    while (length > 0 && platform::Cp437ToUnicode(text_.At(length, top + y)) == U' ') --length;
+    // Blanks at the end are cleared rather than written, as the terminal
+    // would show a line typed there.
+    if (controls_.ClearToEnd().empty()) length = platform::kTextColumns;
+    line_.clear();
+    for (int x = 1; x <= length; ++x) platform::AppendUtf8(line_, platform::Cp437ToUnicode(text_.At(x, top + y)));
+    std::string& shown = shown_rows_[static_cast<std::size_t>(y)];
+    if (line_ == shown) continue;
+    out += controls_.MoveTo(y, 0);
+    out += line_;
+    out += controls_.ClearToEnd();
+    shown = line_;
+  }
+  const int cursor_y = text_.CursorRow() - top;
+  const bool cursor_shown = cursor_y >= 0 && cursor_y < rows;
+  if (cursor_shown) out += controls_.MoveTo(cursor_y, text_.CursorColumn() - 1);
+  out += controls_.ShowCursor(cursor_shown);
+  out += controls_.CursorStyle(CursorStyle(text_.Shape()));
+}
+
+void TerminalBackend::SizeProblemFrame(std::string& out) {
+  if (!Begin(out, Drawn::kSizeProblem)) return;  // shown already
+  const std::string line = SizeNeeded(size_.cell_aspect).substr(0, static_cast<std::size_t>(size_.columns));
+  const int left = (size_.columns - static_cast<int>(line.size())) / 2;
+  out += controls_.MoveTo(std::max(0, (size_.rows - 1) / 2), std::max(0, left));
+  out += line;
+}
+
+void TerminalBackend::GraphicsFrame(std::string& out) {
+  const bool symbols = picture_->Symbols();
+  // A pixel picture on the bottom row would scroll the screen.
+  const auto rect = FitPicture(size_.columns, symbols ? size_.rows : size_.rows - 1, size_.cell_aspect);
+  if (!rect) {
+    SizeProblemFrame(out);
+    return;
+  }
+  Begin(out, Drawn::kGraphics, picture_->BlackBackground());
+  const platform::ShownScreen frame{true, nullptr, width_, height_, colours_, pixels_};
+  const auto& picture = picture_->Print(frame, rect->columns, rect->rows, size_.cell_width, size_.cell_height);
+  if (picture.empty()) return;
+  // Only the pieces that changed since the last frame the terminal took,
+  // each from plain attributes: blanks at its start take the colour set
+  // before it, which must not depend on the pieces written before.
+  shown_rows_.resize(picture.size());
+  for (std::size_t i = 0; i < picture.size(); ++i) {
+    std::string& shown = shown_rows_[i];
+    if (picture[i].text == shown) continue;
+    out += controls_.MoveTo(rect->top + picture[i].row, rect->left + picture[i].column);
+    out += controls_.PlainAttributes();
+    out += picture[i].text;
+    shown = picture[i].text;
+  }
+  out += controls_.PlainAttributes();
+}
+
+void TerminalBackend::FollowResize() {
+  size_ = MeasureTerminal();
+  repaint_ = true;
+  output_.FrameWaiting();
+}
+
+void TerminalBackend::WaitInput(InputSink& sink, std::optional<HostTime> until) {
+  for (;;) {
+    if (signals_.TakeBreak()) {
+      sink.UserBreak();
+      return;
+    }
+    if (signals_.TakeResize()) FollowResize();
+    Draw();
+    errors_.Drain();
+    if (ReadTerminalKeys(sink, key_codes_, paste_, prefix_)) return;
+    int wait_ms = -1;
+    if (until) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - Clock::now()).count();
+      if (left <= 0) return;
+      wait_ms = static_cast<int>(left);
+    }
+    // The rest of a frame goes out as the terminal makes room; a frame
+    // waiting for a terminal whose queue the system counts looks again soon.
+    const bool behind = output_.Behind();
+    if (!behind && output_.IsFrameWaiting() && (wait_ms < 0 || wait_ms > 10)) wait_ms = 10;
+    pollfd fds[4] = {{STDIN_FILENO, POLLIN, 0},
+                     {signals_.WakeFd(), POLLIN, 0},
+                     {errors_.Fd(), POLLIN, 0},
+                     {writer_.Fd(), POLLOUT, 0}};
+    if (poll(fds, behind ? 4 : 3, wait_ms) < 0 && errno != EINTR) return;
+    signals_.DrainWakes();
+    // The terminal has gone: nothing more will be typed.
+    if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) signals_.HangUp();
+  }
+}
+
+void TerminalBackend::Finish(const platform::TextScreen& final_screen, const HostStatus&) {
+  Restore();
+  PrintFinalScreen(final_screen);
+  // What was said while the program ran follows its final screen.
+  signals_.SetCrashHeldErrors(-1, -1);
+  errors_.Release();
+  signals_.SetCrashErrorFd(errors_.ErrorFd());
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeTerminalBackend(const Options&, std::string& error) {
+  auto backend = std::make_unique<TerminalBackend>();
+  if (!backend->Start(error)) return nullptr;
+  return backend;
+}
+
+}  // namespace emu

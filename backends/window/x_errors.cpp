@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "backends/window/x_errors.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+
+#include "backends/window/x_window.h"
+
+namespace emu {
+
+namespace {
+
+// Set from inside Xlib, on whichever thread met the error.
+constinit std::atomic<WindowLoss> g_loss{WindowLoss::kNone};
+constinit std::atomic<unsigned long> g_window{0};
+// The first request refused; kept, not told at once, since the errors that
+// follow a window's loss may come before the one that shows it.
+std::mutex g_refusal_mutex;
+std::string g_refusal;
+bool g_refusal_told = false;
+
+constinit std::atomic<bool> g_closing{false};
+
+// Returning instead of exiting leaves the connection marked dead: every
+// later Xlib call on it gives up at once, and the run ends by its exit path.
+// Once that path is over, the program has ended with 0, as it does on every
+// end, and standard output has been flushed with the final screen.
+void OnIoErrorExit(Display*, void*) {
+  if (g_closing) _exit(0);
+}
+
+int OnIoError(Display* display) {
+  if (g_closing) _exit(0);
+  g_loss = WindowLoss::kDisplay;
+  // SDL has a second connection of its own, for waking its waits.
+  XSetIOErrorExitHandler(display, OnIoErrorExit, nullptr);
+  return 0;
+}
+
+int OnProtocolError(Display* display, XErrorEvent* event) {
+  if ((event->error_code == BadWindow || event->error_code == BadDrawable) && event->resourceid == g_window) {
+    WindowLoss none = WindowLoss::kNone;
+    g_loss.compare_exchange_strong(none, WindowLoss::kWindow);
+    return 0;
+  }
+  std::lock_guard lock(g_refusal_mutex);
+  if (g_refusal.empty()) {
+    char text[128] = {};
+    XGetErrorText(display, event->error_code, text, sizeof text);
+    g_refusal = std::string(text) + ", request " + std::to_string(event->request_code);
+  }
+  return 0;
+}
+
+}  // namespace
+
+void CatchXErrors() {
+  XSetErrorHandler(OnProtocolError);
+  XSetIOErrorHandler(OnIoError);
+}
+
+void WatchXWindow(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  if (!XWindowInfo(window, info)) return;
+  g_window = info.info.x11.window;
+  XSetIOErrorExitHandler(info.info.x11.display, OnIoErrorExit, nullptr);
+}
+
+WindowLoss LostWindow() { return g_loss; }
+
+void ClosingWindow() { g_closing = true; }
+
+std::string UntoldRefusal() {
+  std::lock_guard lock(g_refusal_mutex);
+  if (g_refusal_told || g_refusal.empty()) return "";
+  g_refusal_told = true;
+  return g_refusal;
+}
+
+}  // namespace emu

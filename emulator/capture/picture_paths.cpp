@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "emulator/capture/picture_paths.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+namespace emu {
+
+namespace {
+
+// The value user-dirs.dirs gives XDG_PICTURES_DIR: a quoted absolute path or
+// one that starts with $HOME, as xdg-user-dirs writes it.
+std::optional<std::string> PicturesInUserDirs(const std::string& file, const std::string& home) {
+  std::ifstream in(file);
+  std::optional<std::string> found;
+  for (std::string line; std::getline(in, line);) {
+    const std::string key = "XDG_PICTURES_DIR=";
+    if (!line.starts_with(key)) continue;
+    std::string value = line.substr(key.size());
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    if (value.starts_with("$HOME"))
+      value = home + value.substr(5);
+    else if (!value.starts_with("/"))
+      continue;
+    found = value;  // the last one counts, as when the shell reads the file
+  }
+  return found;
+}
+
+bool Set(const char* value) { return value != nullptr && *value != '\0'; }
+
+}  // namespace
+
+std::string UserPicturesFolder(const char* home, const char* config_home, const char* pictures_env) {
+  const std::string home_folder = Set(home) ? home : ".";
+  const std::string config = Set(config_home) ? config_home : home_folder + "/.config";
+  if (const std::optional<std::string> folder = PicturesInUserDirs(config + "/user-dirs.dirs", home_folder))
+    return *folder;
+  if (Set(pictures_env)) return pictures_env;
+  return home_folder + "/Pictures";
+}
+
+std::string ReserveTimestampedFile(const std::string& folder, std::time_t now, const char* extension,
+                                   std::string& error) {
+  std::error_code made;
+  std::filesystem::create_directories(folder, made);
+  if (made) {
+    error = "cannot make " + folder + ": " + made.message();
+    return "";
+  }
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "nebulor-%Y%m%d-%H%M%S", &local);
+  const std::string stem = folder + "/" + stamp;
+  for (int n = 1;; ++n) {
+    const std::string path = stem + (n == 1 ? "" : "-" + std::to_string(n)) + extension;
+    // Made exclusively, so that two pictures in one second, even from two
+    // runs, never share a name.
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      close(fd);
+      return path;
+    }
+    if (errno != EEXIST) {
+      error = "cannot write " + path + ": " + std::strerror(errno);
+      return "";
+    }
+  }
+}
+
+}  // namespace emu

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Key scripts: keys to type and directives to run, in order, such as
+// "abc<Enter*9><wait 300><shot f.png><Esc>".
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/pc_keys.h"
+
+namespace emu {
+
+// A key typed count times in a row: <Enter*9> is one item, whatever N is, so
+// that a script takes memory in proportion to its text.
+struct ScriptKeys {
+  platform::BiosKey key;
+  int count = 1;
+  bool operator==(const ScriptKeys&) const = default;
+};
+struct ScriptWait {
+  int polls = 0;
+  bool operator==(const ScriptWait&) const = default;
+};
+struct ScriptShot {
+  std::string path;
+  bool operator==(const ScriptShot&) const = default;
+};
+struct ScriptText {
+  std::string path;
+  bool operator==(const ScriptText&) const = default;
+};
+struct ScriptBreak {
+  bool operator==(const ScriptBreak&) const = default;
+};
+
+using ScriptItem = std::variant<ScriptKeys, ScriptWait, ScriptShot, ScriptText, ScriptBreak>;
+
+// The largest N of <Name*N> and <wait N>.
+inline constexpr int kMaxScriptCount = 1'000'000'000;
+// The largest key script file that --keys=@FILE reads.
+inline constexpr std::size_t kMaxScriptFileBytes = 1 << 20;
+
+struct ScriptParse {
+  std::vector<ScriptItem> items;
+  std::string error;  // empty when the script is well formed
+};
+
+ScriptParse ParseKeyScript(std::string_view script);
+
+// Reads a key script file whole into text. Gives why it cannot, in words
+// that follow "cannot read FILE: " (a folder, larger than
+// kMaxScriptFileBytes, or the system's reason), or "".
+std::string ReadKeyScriptFile(const std::string& path, std::string& text);
+
+// The script text that types this key (the inverse of parsing one key).
+std::string KeyScriptName(const platform::BiosKey& key);
+
+// The script of keys as they are typed, with the idle polls between them. A
+// run of one named key is written as one <Name*N>, so that the text grows
+// with the keys a user typed, not with the repeats a script typed.
+class KeyScriptWriter {
+ public:
+  void Key(const platform::BiosKey& key);
+  void Wait(long long polls);
+  std::string Text() const;
+  // Text() followed by Wait(polls), into text, reusing the room it has: a
+  // script shown with every frame costs no allocation once it has room.
+  void WriteWithWait(long long polls, std::string& text) const;
+
+ private:
+  void EndRun();
+
+  std::string text_;
+  std::string run_name_;  // the named key of the run being typed
+  int run_ = 0;
+};
+
+}  // namespace emu

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The host's settings, read from the command line as an emulator reads the
+// settings of the machine it emulates. The program itself never sees them.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "emulator/capture/recorder.h"
+#include "platform/machine.h"
+
+namespace emu {
+
+enum class Video { kAuto, kWindow, kTerminal, kHeadless };
+
+struct Options {
+  Video video = Video::kAuto;
+  platform::Adapter adapter = platform::Adapter::kVga;
+  std::string keys;  // key script text (after reading --keys=@FILE)
+  int scale = 2;     // window: first size as a multiple of 640x480
+  bool fullscreen = false;
+  int fps = 60;          // frames a second; 0: unpaced
+  std::string record;    // recording of every shown frame, when set
+  std::string pictures;  // folder for the emulator keys' pictures; empty: the desktop's
+  RecordingFormat record_format = RecordingFormat::kMp4;  // of recordings the keys start
+  bool operator==(const Options&) const = default;
+};
+
+struct ParseOutcome {
+  std::optional<Options> options;  // set when the program is to run
+  std::string message;             // usage error, or --help / --version text
+  int exit_code = 0;               // when options is empty
+  // The --video read before the command line ended or failed, so that even
+  // a usage error knows whether a window may report it.
+  Video video = Video::kAuto;
+};
+
+// Reads the command line through getopt_long: "--name=value" or "--name
+// value", unambiguous abbreviations, "--" ending the options.
+ParseOutcome ParseOptions(int argc, const char* const* argv);
+
+// The text of --help; no line is wider than 80 columns.
+std::string UsageText();
+
+// The text of --version.
+std::string VersionText();
+
+// The option text of an adapter (as --adapter takes it).
+const char* AdapterName(platform::Adapter adapter);
+
+}  // namespace emu

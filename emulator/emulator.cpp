@@ -1,0 +1,404 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "emulator/emulator.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+#include <utility>
+
+#include "emulator/capture/picture_paths.h"
+#include "emulator/paste.h"
+#include "emulator/rate_ladder.h"
+#include "emulator/text/text_render.h"
+
+namespace emu {
+
+Emulator::Emulator(const Options& options, std::vector<ScriptItem> script, Backend& backend)
+    : options_(options), script_(std::move(script)), backend_(backend), fps_(options.fps) {}
+
+int Emulator::Run(void (*entry)()) {
+  platform::Machine machine(options_.adapter, *this);
+  platform::MachineScope scope(machine);
+  machine_ = &machine;
+  RestartRateMeasure();
+  if (!options_.record.empty()) {
+    recording_path_ = options_.record;
+    StartRecording();
+  }
+  const int exit_code = platform::RunProgram(entry);
+  if (recorder_) StopRecording(true);
+  backend_.Finish(machine.Text(), Status());
+  machine_ = nullptr;
+  return exit_code;
+}
+
+bool Emulator::OnKeyPoll(platform::Machine&) {
+  AtMoment(Moment::kKeyPoll);
+  PollInput();
+  WaitWhilePaused();
+  RunScript();
+  if (pending_wait_ > 0) {
+    --pending_wait_;
+    ++idle_polls_;
+    return false;
+  }
+  if (ScriptDone()) {
+    ReleaseTypedKeys();
+    if (!backend_.Watched() && !machine_->Keys().Available()) EndUnwatchedRun();
+  }
+  if (!machine_->Keys().Available()) ++idle_polls_;
+  return true;
+}
+
+void Emulator::OnKeyWait(platform::Machine&) {
+  AtMoment(Moment::kKeyWait);
+  // A program waiting for a key shows no frames: there is no rate to tell.
+  waiting_for_key_ = true;
+  WaitForKey();
+  waiting_for_key_ = false;
+  RestartRateMeasure();
+}
+
+void Emulator::WaitForKey() {
+  // A program that waits for a key takes no polls: a wait in the script is
+  // over once it waits.
+  pending_wait_ = 0;
+  while (!machine_->Keys().Available() && !machine_->BreakRequested()) {
+    RunScript();
+    pending_wait_ = 0;
+    if (machine_->Keys().Available() || machine_->BreakRequested()) return;
+    if (!ScriptDone()) continue;
+    ReleaseTypedKeys();
+    if (machine_->Keys().Available()) return;
+    if (!backend_.Watched()) {
+      EndUnwatchedRun();
+      return;
+    }
+    if (RecordsInRealTime()) {
+      backend_.WaitInput(*this, next_tick_);
+      if (RecordsInRealTime() && !paused_ && backend_.Now() >= next_tick_) RecordTick();
+    } else {
+      backend_.WaitInput(*this, std::nullopt);
+    }
+    WaitWhilePaused();
+  }
+}
+
+void Emulator::OnPageShown(platform::Machine&) {
+  AtMoment(Moment::kPageShown);
+  PollInput();
+  WaitWhilePaused();
+}
+
+void Emulator::OnBell(platform::Machine&) { backend_.Bell(); }
+
+// The one rule for when the program's screen becomes a frame. A program that
+// flips pages has a whole frame only when it shows a page, so its frames are
+// its flips; any other (the text screen, a graphics mode drawn in place) has
+// finished drawing whenever it looks at the keyboard. A program waiting for a
+// key shows what it has drawn whichever it is.
+void Emulator::AtMoment(Moment moment) {
+  if (!machine_->Graphics().IsOpen()) flipping_ = false;
+  if (moment == Moment::kPageShown) flipping_ = true;
+  if (moment != Moment::kKeyPoll || !flipping_) ShowFrame();
+}
+
+void Emulator::RunScript() {
+  while (!ScriptDone() && pending_wait_ == 0 && !machine_->Keys().Available() && !machine_->BreakRequested()) {
+    const ScriptItem& item = script_[next_item_];
+    if (const auto* keys = std::get_if<ScriptKeys>(&item)) {
+      Deliver(keys->key);
+      if (++repeats_typed_ < keys->count) continue;
+      repeats_typed_ = 0;
+    } else if (const auto* wait = std::get_if<ScriptWait>(&item)) {
+      pending_wait_ = wait->polls;
+    } else if (const auto* shot = std::get_if<ScriptShot>(&item)) {
+      TakeScreenshot(shot->path, false);
+    } else if (const auto* text = std::get_if<ScriptText>(&item)) {
+      const std::string error = WriteTextFile(machine_->Text(), text->path);
+      if (!error.empty()) Warn(error);
+    } else {
+      machine_->RequestBreak();
+    }
+    ++next_item_;
+  }
+}
+
+void Emulator::Deliver(const platform::BiosKey& key) {
+  typed_.Wait(idle_polls_);
+  idle_polls_ = 0;
+  typed_.Key(key);
+  if (key.code == 0)
+    machine_->Keys().PushExtended(key.scan);
+  else
+    machine_->Keys().PushChar(key.code);
+}
+
+void Emulator::EndUnwatchedRun() {
+  if (machine_->BreakRequested()) return;
+  Warn("key script ended: user break");
+  machine_->RequestBreak();
+}
+
+// Typed keys go to the keyboard as they come; a pasted key waits until the
+// program has taken every key before it, as if typed by hand.
+void Emulator::ReleaseTypedKeys() {
+  while (!typed_ahead_.empty()) {
+    const TypedKey typed = typed_ahead_.front();
+    if (typed.pasted && machine_->Keys().Available()) return;
+    Deliver(typed.key);
+    typed_ahead_.pop_front();
+    if (typed.pasted) return;
+  }
+}
+
+void Emulator::Key(platform::BiosKey key) {
+  typed_ahead_.push_back({key});
+  if (ScriptDone()) ReleaseTypedKeys();
+}
+
+void Emulator::Paste(std::string_view utf8) {
+  const PastedKeys pasted = KeysOfPastedText(utf8);
+  if (pasted.left_out > 0)
+    Warn("left out of the paste: " + std::to_string(pasted.left_out) +
+         (pasted.left_out == 1 ? " character" : " characters") + " that code page 437 cannot show");
+  for (const platform::BiosKey& key : pasted.keys) typed_ahead_.push_back({key, true});
+  if (ScriptDone()) ReleaseTypedKeys();
+}
+
+void Emulator::UserBreak() { machine_->RequestBreak(); }
+
+void Emulator::Command(HostCommand command) {
+  switch (command) {
+    case HostCommand::kScreenshot: {
+      const std::string path = NewPicturePath(".png");
+      if (!path.empty()) TakeScreenshot(path, true);
+      break;
+    }
+    case HostCommand::kToggleRecording:
+      if (recorder_) {
+        StopRecording(false);
+      } else {
+        recording_path_ = NewPicturePath(RecordingExtension(options_.record_format));
+        if (!recording_path_.empty()) StartRecording();
+      }
+      break;
+    case HostCommand::kTogglePause:
+      paused_ = !paused_;
+      // A pause stops the emulated clock: no frames are made up after it.
+      if (!paused_) next_frame_ = next_tick_ = backend_.Now();
+      RestartRateMeasure();
+      break;
+    case HostCommand::kSlower:
+      fps_ = RateStepDown(fps_);
+      RestartRateMeasure();
+      break;
+    case HostCommand::kFaster:
+      fps_ = RateStepUp(fps_);
+      RestartRateMeasure();
+      break;
+    case HostCommand::kToggleFullscreen: break;  // the backend handles its own window
+  }
+  PresentAgain();  // with the status the command changed
+}
+
+void Emulator::PresentAgain() { backend_.Present(machine_->Shown(), Status()); }
+
+void Emulator::ShowFrame() {
+  frame_due_ = true;
+  if (backend_.Watched() && fps_ > 0) {
+    while (backend_.Now() < next_frame_ && !machine_->BreakRequested()) backend_.WaitInput(*this, next_frame_);
+    next_frame_ = NextFrameTime(next_frame_);
+  }
+  const platform::ShownScreen shown = machine_->Shown();
+  NoteFrameShown();
+  backend_.Present(shown, Status());
+  if (RecordsInRealTime()) {
+    if (backend_.Now() >= next_tick_) RecordTick();
+  } else if (recorder_) {
+    Record(shown, repeats_.Next(fps_ > 0 ? fps_ : recording_fps_));
+  }
+  frame_due_ = false;
+}
+
+HostTime Emulator::NextFrameTime(HostTime due) const {
+  // A frame late by up to a tenth of a second is made up by those after it.
+  const int fps = fps_ > 0 ? fps_ : recording_fps_;
+  return std::max(due, backend_.Now() - std::chrono::milliseconds(100)) + std::chrono::microseconds(1000000 / fps);
+}
+
+bool Emulator::RecordsInRealTime() const { return recorder_ && backend_.Watched() && !machine_->Shown().graphics; }
+
+void Emulator::RecordTick() {
+  next_tick_ = NextFrameTime(next_tick_);
+  Record(machine_->Shown(), repeats_.Next(fps_ > 0 ? fps_ : recording_fps_));
+}
+
+void Emulator::RecordedPicture(const platform::ShownScreen& shown, IndexedImage& frame) const {
+  ShownPicture(shown, frame);
+  // The user sees the cursor blink over the text screen; the headless host
+  // has no time to blink in, and records the screen as its shots show it.
+  if (!shown.graphics && backend_.Watched() && CursorBlinkShown(backend_.Now())) DrawTextCursor(*shown.text, frame);
+}
+
+void Emulator::Record(const platform::ShownScreen& shown, int copies) {
+  IndexedImage frame;
+  RecordedPicture(shown, frame);
+  last_dropped_ = copies == 0;
+  if (last_dropped_)
+    dropped_ = std::move(frame);
+  else if (!AddFrames(std::move(frame), copies))
+    StopRecording(false);
+}
+
+bool Emulator::AddFrames(IndexedImage frame, int copies) {
+  // Where real time runs on, a frame may wait for the encoder only until the
+  // next one is due.
+  const MayWait may_wait = [this] {
+    return !backend_.Watched() || fps_ == 0 || backend_.Now() < std::max(next_frame_, next_tick_);
+  };
+  for (int copy = 1; copy <= copies; ++copy) {
+    ++recorded_;
+    if (!recorder_->AddFrame(copy < copies ? frame : std::move(frame), may_wait)) return false;
+  }
+  return true;
+}
+
+void Emulator::PollInput() { backend_.WaitInput(*this, backend_.Now()); }
+
+void Emulator::WaitWhilePaused() {
+  while (paused_ && !machine_->BreakRequested()) backend_.WaitInput(*this, std::nullopt);
+}
+
+std::string Emulator::NewPicturePath(const char* extension) {
+  const std::string folder =
+      !options_.pictures.empty()
+          ? options_.pictures
+          : UserPicturesFolder(std::getenv("HOME"), std::getenv("XDG_CONFIG_HOME"), std::getenv("XDG_PICTURES_DIR")) +
+                "/Nebulor";
+  std::string error;
+  const std::string path = ReserveTimestampedFile(folder, std::time(nullptr), extension, error);
+  if (path.empty()) Warn(error);
+  return path;
+}
+
+void Emulator::TakeScreenshot(const std::string& path, bool reserved) {
+  IndexedImage image;
+  ShownPicture(machine_->Shown(), image);
+  const std::string error = WritePng(image, path, Reproduction());
+  // Only a picture the user asked for by key is named in the status too.
+  if (error.empty() && backend_.Watched()) {
+    const std::string saved = "screenshot saved to " + path;
+    if (reserved)
+      Tell(saved);
+    else
+      Warn(saved);
+  }
+  if (!error.empty()) {
+    Warn(error);
+    if (reserved) std::remove(path.c_str());
+  }
+}
+
+void Emulator::StartRecording() {
+  std::string error;
+  recording_fps_ = fps_ > 0 ? fps_ : 60;
+  recorder_ = OpenRecorder(recording_path_, recording_fps_, error);
+  if (!recorder_) {
+    Warn(error);
+    return;
+  }
+  repeats_ = FrameRepeats(recording_fps_);
+  recorded_ = 0;
+  last_dropped_ = false;
+  next_tick_ = backend_.Now();
+  if (backend_.Watched()) Tell("recording to " + recording_path_);
+}
+
+void Emulator::StopRecording(bool program_ended) {
+  // The file ends with the frame the key script reproduces: the screen
+  // shown now while the program runs, when it is not recorded yet (the next
+  // frame waits for its time, or the text screen changed since its last
+  // sample); else the last frame shown, when a slower video dropped it; and
+  // a recording of nothing holds the screen as it is.
+  IndexedImage now;
+  if (!program_ended && (frame_due_ || RecordsInRealTime())) {
+    RecordedPicture(machine_->Shown(), now);
+    AddFrames(std::move(now), 1);
+  } else if (last_dropped_) {
+    AddFrames(std::move(dropped_), 1);
+  } else if (recorded_ == 0) {
+    RecordedPicture(machine_->Shown(), now);
+    AddFrames(std::move(now), 1);
+  }
+  const std::string error = recorder_->Close(Reproduction());
+  recorder_.reset();
+  if (!error.empty())
+    Warn(error);
+  else if (backend_.Watched())
+    Tell("recording saved to " + recording_path_);
+}
+
+void Emulator::Warn(const std::string& message) const { std::cerr << "nebulor: " << message << "\n"; }
+
+const HostStatus& Emulator::Status() {
+  status_.paused = paused_;
+  status_.recording = recorder_ != nullptr;
+  status_.fps = fps_;
+  status_.broken = machine_->BreakRequested() || machine_->EndedByBreak();
+  typed_.WriteWithWait(idle_polls_, status_.typed);
+  if (backend_.Now() < notice_until_)
+    status_.notice.assign(notice_);
+  else
+    status_.notice.clear();
+  // Measured once the program has shown frames for a whole second at one
+  // rate, without waiting for a key or a pause.
+  status_.reached_fps = !waiting_for_key_ && !paused_ && backend_.Now() - measured_from_ >= std::chrono::seconds(1)
+                            ? static_cast<int>(shown_.size() - first_shown_)
+                            : -1;
+  return status_;
+}
+
+void Emulator::Tell(const std::string& message) {
+  std::cerr << "nebulor: " << message << "\n";
+  notice_ = message;
+  notice_until_ = backend_.Now() + std::chrono::seconds(4);
+}
+
+// The times go in a vector that sheds its expired front once it is half of
+// it: a deque pushed at one end and popped at the other allocates as it goes.
+void Emulator::NoteFrameShown() {
+  const HostTime now = backend_.Now();
+  shown_.push_back(now);
+  while (shown_[first_shown_] <= now - std::chrono::seconds(1)) ++first_shown_;
+  if (first_shown_ > shown_.size() / 2) {
+    shown_.erase(shown_.begin(), shown_.begin() + static_cast<std::ptrdiff_t>(first_shown_));
+    first_shown_ = 0;
+  }
+}
+
+void Emulator::RestartRateMeasure() {
+  shown_.clear();
+  first_shown_ = 0;
+  measured_from_ = backend_.Now();
+}
+
+std::string Emulator::TypedKeys() const {
+  std::string keys;
+  typed_.WriteWithWait(idle_polls_, keys);
+  return keys;
+}
+
+PictureMetadata Emulator::Reproduction() const {
+  PictureMetadata metadata;
+  // The frame rate times recorded frames; the headless host runs unpaced
+  // whatever it is, so it changes no picture.
+  metadata.options =
+      std::string("--video=headless --adapter=") + AdapterName(options_.adapter) + " --fps=" + std::to_string(fps_);
+  metadata.keys = TypedKeys();
+  return metadata;
+}
+
+}  // namespace emu

@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The emulator: runs the program on an emulated PC, types the key script,
+// paces and shows frames through a backend, and takes pictures.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "emulator/backend.h"
+#include "emulator/capture/picture.h"
+#include "emulator/capture/recorder.h"
+#include "emulator/command_line/key_script.h"
+#include "emulator/command_line/options.h"
+#include "platform/machine.h"
+
+namespace emu {
+
+class Emulator final : public platform::MachineHost, private InputSink {
+ public:
+  Emulator(const Options& options, std::vector<ScriptItem> script, Backend& backend);
+  // Runs entry on a new machine until it ends; gives its exit code.
+  int Run(void (*entry)());
+
+ private:
+  bool OnKeyPoll(platform::Machine& machine) override;
+  void OnKeyWait(platform::Machine& machine) override;
+  void WaitForKey();
+  void OnPageShown(platform::Machine& machine) override;
+  void OnBell(platform::Machine& machine) override;
+
+  void Key(platform::BiosKey key) override;
+  void UserBreak() override;
+  void Paste(std::string_view utf8) override;
+  void Command(HostCommand command) override;
+  void PresentAgain() override;
+
+  // Runs script items while the program has taken every key delivered.
+  void RunScript();
+  bool ScriptDone() const { return next_item_ >= script_.size(); }
+  void Deliver(const platform::BiosKey& key);
+  // A run without keyboard ends with its key script, as a user break.
+  void EndUnwatchedRun();
+  void ReleaseTypedKeys();
+  // The moments at which the program's screen may become a frame.
+  enum class Moment { kKeyPoll, kKeyWait, kPageShown };
+  void AtMoment(Moment moment);
+  void ShowFrame();
+  // The time a frame due at due is followed by the next.
+  HostTime NextFrameTime(HostTime due) const;
+  // A watched text screen is recorded as sampled at the frame rate in real
+  // time, so that the cursor's blink and typing show as the user saw them.
+  bool RecordsInRealTime() const;
+  void RecordTick();
+  // The screen shown as the recording holds it.
+  void RecordedPicture(const platform::ShownScreen& shown, IndexedImage& frame) const;
+  // Adds copies of the screen shown to the recording; none keeps it aside.
+  void Record(const platform::ShownScreen& shown, int copies);
+  // False when the recording cannot go on.
+  bool AddFrames(IndexedImage frame, int copies);
+  void PollInput();
+  void WaitWhilePaused();
+  // A new file for a picture the user asks for, in the pictures folder;
+  // empty (and a warning given) when none can be made.
+  std::string NewPicturePath(const char* extension);
+  // reserved: the file was made for this shot, and goes when it fails.
+  void TakeScreenshot(const std::string& path, bool reserved);
+  void StartRecording();
+  void StopRecording(bool program_ended);
+  void Warn(const std::string& message) const;
+  // The status for a frame, kept in status_ so that a frame builds no text.
+  const HostStatus& Status();
+  // Says where a picture went, on standard error and for a few seconds in
+  // the status the backend shows.
+  void Tell(const std::string& message);
+  void NoteFrameShown();
+  // Starts the measure of the rate reached afresh, from now.
+  void RestartRateMeasure();
+  // The key script typed so far, with the idle polls up to now.
+  std::string TypedKeys() const;
+  // The options and the key script typed so far, up to now, that reproduce
+  // the run on the headless host.
+  PictureMetadata Reproduction() const;
+
+  Options options_;
+  std::vector<ScriptItem> script_;
+  Backend& backend_;
+  platform::Machine* machine_ = nullptr;
+
+  std::size_t next_item_ = 0;
+  int repeats_typed_ = 0;  // of the current item, when it repeats a key
+  int pending_wait_ = 0;
+  // Real keys that arrive while the script types or a paste is typed.
+  struct TypedKey {
+    platform::BiosKey key;
+    bool pasted = false;
+  };
+  std::deque<TypedKey> typed_ahead_;
+
+  KeyScriptWriter typed_;     // the script typed so far
+  long long idle_polls_ = 0;  // polls answered no since the last key
+
+  int fps_ = 60;
+  bool flipping_ = false;  // the program shows its frames with SetVisualPage
+  bool paused_ = false;
+  HostTime next_frame_{};
+  HostStatus status_;
+  std::vector<HostTime> shown_;  // when the frames of the last second were shown, from first_shown_ on
+  std::size_t first_shown_ = 0;
+  HostTime measured_from_{};
+  bool waiting_for_key_ = false;
+  std::string notice_;
+  HostTime notice_until_{};
+  std::unique_ptr<Recorder> recorder_;
+  std::string recording_path_;
+  int recording_fps_ = 60;
+  FrameRepeats repeats_{60};
+  std::int64_t recorded_ = 0;  // frames in the recording
+  bool frame_due_ = false;     // a frame waits for its time and is not recorded yet
+  bool last_dropped_ = false;  // the last frame shown is not in the recording,
+  IndexedImage dropped_;       // but here
+  HostTime next_tick_{};       // the next sample of a text screen recorded in real time
+};
+
+}  // namespace emu

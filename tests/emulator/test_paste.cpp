@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "emulator/paste.h"
+
+using namespace emu;
+
+TEST(Paste, TextBecomesTheKeysThatTypeItAndWhatNoKeyTypesIsCounted) {
+  const platform::BiosKey enter = platform::Bios(platform::PcKey::kEnter);
+  const platform::BiosKey tab = platform::Bios(platform::PcKey::kTab);
+  const struct {
+    const char* name;
+    std::string utf8;
+    std::vector<platform::BiosKey> keys;
+    std::size_t left_out;
+  } cases[] = {
+      {"nothing", "", {}, 0},
+      {"plain",
+       "x=1.5",
+       {platform::CharKey('x'), platform::CharKey('='), platform::CharKey('1'), platform::CharKey('.'),
+        platform::CharKey('5')},
+       0},
+      {"every line break is one Enter",
+       "a\r\nb\nc\rd\r\r\n",
+       {platform::CharKey('a'), enter, platform::CharKey('b'), enter, platform::CharKey('c'), enter,
+        platform::CharKey('d'), enter, enter},
+       0},
+      {"tab", "\t", {tab}, 0},
+      {"upper half",
+       "\xC3\xA9\xC2\xBD\xE2\x96\x91",
+       {platform::CharKey(130), platform::CharKey(171), platform::CharKey(176)},
+       0},
+      {"not in the code page",
+       "\xE2\x82\xAC\xE4\xB8\xAD"
+       "a",
+       {platform::CharKey('a')},
+       2},
+      {"control glyphs and control codes", "\xE2\x98\xBA\xE2\x8C\x82\x01\x1B\x7F", {}, 5},
+      {"bytes that are not UTF-8",
+       "\xFF"
+       "a\xC3",
+       {platform::CharKey('a')},
+       2},
+  };
+  for (const auto& c : cases) {
+    const PastedKeys pasted = KeysOfPastedText(c.utf8);
+    EXPECT_EQ(pasted.keys, c.keys) << c.name;
+    EXPECT_EQ(pasted.left_out, c.left_out) << c.name;
+  }
+}
