@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "emulator/capture/picture_paths.h"
+#include "emulator/message.h"
 #include "emulator/paste.h"
 #include "emulator/rate_ladder.h"
 #include "emulator/text/text_render.h"
@@ -341,7 +342,7 @@ void Emulator::StopRecording(bool program_ended) {
     Tell("recording saved to " + recording_path_);
 }
 
-void Emulator::Warn(const std::string& message) const { std::cerr << "nebulor: " << message << "\n"; }
+void Emulator::Warn(const std::string& message) const { WriteMessage(message); }
 
 const HostStatus& Emulator::Status() {
   status_.paused = paused_;
@@ -362,7 +363,7 @@ const HostStatus& Emulator::Status() {
 }
 
 void Emulator::Tell(const std::string& message) {
-  std::cerr << "nebulor: " << message << "\n";
+  WriteMessage(message);
   notice_ = message;
   notice_until_ = backend_.Now() + std::chrono::seconds(4);
 }

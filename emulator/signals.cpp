@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "emulator/message.h"
+
 namespace emu {
 
 namespace {
@@ -93,8 +95,9 @@ void OnCrash(int signal_number) {
   const char* name = "a signal";
   for (const SignalEntry& entry : kTable)
     if (entry.number == signal_number) name = entry.name;
-  constexpr char kPrefix[] = "nebulor: the program crashed (";
-  WriteFd(g_error_fd, kPrefix, sizeof kPrefix - 1);
+  constexpr char kCrashed[] = "the program crashed (";
+  WriteFd(g_error_fd, kMessagePrefix, sizeof kMessagePrefix - 1);
+  WriteFd(g_error_fd, kCrashed, sizeof kCrashed - 1);
   WriteFd(g_error_fd, name, std::strlen(name));
   WriteFd(g_error_fd, ")\n", 2);
   raise(signal_number);  // SA_RESETHAND: the default action now ends the process

@@ -14,6 +14,7 @@
 #include "emulator/command_line/key_script.h"
 #include "emulator/command_line/options.h"
 #include "emulator/emulator.h"
+#include "emulator/message.h"
 
 namespace emu {
 
@@ -39,7 +40,7 @@ int RunHost(int argc, const char* const* argv, void (*entry)()) {
   }
   const Options& options = *parsed.options;
   ScriptParse script = ParseKeyScript(options.keys);
-  if (!script.error.empty()) return FailToStart("nebulor: " + script.error, options.video);
+  if (!script.error.empty()) return FailToStart(Message(script.error), options.video);
 
   std::unique_ptr<Backend> backend;
   std::string error;
@@ -55,16 +56,16 @@ int RunHost(int argc, const char* const* argv, void (*entry)()) {
         // Someone sits at this terminal: one that cannot serve (too small,
         // say) is reported rather than silently replaced by a headless run.
         backend = MakeTerminalBackend(options, error);
-        if (backend) std::cerr << "nebulor: no window (" << window_error << "); using the terminal\n";
+        if (backend) WriteMessage("no window (" + window_error + "); using the terminal");
         break;
       }
-      std::cerr << "nebulor: no window (" << window_error
-                << ") and no terminal (standard input and output are not one); running headless\n";
+      WriteMessage("no window (" + window_error +
+                   ") and no terminal (standard input and output are not one); running headless");
       backend = MakeHeadlessBackend();
       break;
     }
   }
-  if (!backend) return FailToStart("nebulor: " + error, options.video);
+  if (!backend) return FailToStart(Message(error), options.video);
   Emulator emulator(options, std::move(script.items), *backend);
   return emulator.Run(entry);
 }

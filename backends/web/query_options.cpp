@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "emulator/message.h"
+
 namespace emu {
 
 namespace {
@@ -19,7 +21,7 @@ bool Among(const Names& names, std::string_view name) {
   return false;
 }
 
-QueryOutcome Refuse(const std::string& message) { return {std::nullopt, {}, "nebulor: " + message}; }
+QueryOutcome Refuse(const std::string& message) { return {std::nullopt, {}, Message(message)}; }
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 
 #include "backends/window/x_errors.h"
 #include "emulator/gui/layout.h"
+#include "emulator/message.h"
 
 namespace emu {
 
@@ -47,9 +48,8 @@ SDL_Window* OpenWindow(const Options& options, bool opengl, std::string& error) 
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) size = FirstWindowSize(options.scale, usable.w, usable.h);
   if (size.cut)
-    std::fprintf(stderr,
-                 "nebulor: --scale=%d would make the window larger than the desktop (%dx%d); it opens at %dx%d\n",
-                 options.scale, usable.w, usable.h, size.w, size.h);
+    std::fprintf(stderr, "%s--scale=%d would make the window larger than the desktop (%dx%d); it opens at %dx%d\n",
+                 kMessagePrefix, options.scale, usable.w, usable.h, size.w, size.h);
   const auto open = [&](Uint32 with) {
     return SDL_CreateWindow("Nebulor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h, flags | with);
   };

@@ -26,6 +26,7 @@
 #include "emulator/capture/picture.h"
 #include "emulator/gui/keys.h"
 #include "emulator/gui/layout.h"
+#include "emulator/message.h"
 #include "emulator/signals.h"
 #include "emulator/text/text_render.h"
 
@@ -467,7 +468,7 @@ void WindowBackend::Break(InputSink& sink) {
 bool WindowBackend::BrokenFromOutside(InputSink& sink) {
   if (const WindowLoss loss = LostWindow(); loss != WindowLoss::kNone) {
     if (!broken_) {
-      std::fprintf(stderr, "nebulor: %s: user break\n",
+      std::fprintf(stderr, "%s%s: user break\n", kMessagePrefix,
                    loss == WindowLoss::kDisplay ? "the connection to the display was lost"
                                                 : "another program destroyed the window");
       Break(sink);
@@ -475,7 +476,7 @@ bool WindowBackend::BrokenFromOutside(InputSink& sink) {
     return true;
   }
   if (const std::string refusal = UntoldRefusal(); !refusal.empty())
-    std::fprintf(stderr, "nebulor: the X server refused a request (%s); going on\n", refusal.c_str());
+    std::fprintf(stderr, "%sthe X server refused a request (%s); going on\n", kMessagePrefix, refusal.c_str());
   if (!signals_->TakeBreak()) return false;
   Break(sink);
   return true;

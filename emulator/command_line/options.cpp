@@ -19,6 +19,7 @@
 #include "emulator/capture/recorder.h"
 #include "emulator/command_line/escaped_text.h"
 #include "emulator/command_line/key_script.h"
+#include "emulator/message.h"
 
 namespace emu {
 
@@ -183,7 +184,7 @@ void AppendParagraph(std::string& out, std::string_view text) {
 // whatever was typed.
 std::string Quoted(std::string_view word) { return "'" + EscapedText(word) + "'"; }
 
-ParseOutcome Fail(const std::string& message) { return {std::nullopt, "nebulor: " + message, 2}; }
+ParseOutcome Fail(const std::string& message) { return {std::nullopt, Message(message), 2}; }
 
 std::optional<int> ParseCount(std::string_view text, int low, int high) {
   int value = 0;

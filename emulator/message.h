@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The lines the hosts write for the user, each opened by the program's name
+// as command-line tools do.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace emu {
+
+inline constexpr char kMessagePrefix[] = "nebulor: ";
+
+// The text as a message: the prefix, then the text.
+std::string Message(std::string_view text);
+// Writes the text as one message line on standard error.
+void WriteMessage(std::string_view text);
+
+}  // namespace emu
