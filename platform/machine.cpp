@@ -2,6 +2,7 @@
 #include "platform/machine.h"
 
 #include <cassert>
+#include <cfenv>
 
 #include "platform/runtime.h"
 
@@ -46,6 +47,10 @@ MachineScope::~MachineScope() { current = previous_; }
 
 int RunProgram(void (*entry)()) {
   ResetRuntime();
+  // The PC's arithmetic starts as at power-on, rounding to nearest with
+  // subnormal numbers kept, whatever the host's start-up code set: a library
+  // linked with fast maths turns on flush-to-zero before main.
+  std::fesetenv(FE_DFL_ENV);
   try {
     entry();
     Halt(0);
