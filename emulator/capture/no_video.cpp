@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A build without FFmpeg (the web builds among them) refuses a video with
+// the reason.
+#include "emulator/capture/recorder.h"
+
+namespace emu {
+
+std::unique_ptr<FrameEncoder> OpenVideoEncoder(const std::string& path, RecordingFormat, int, std::string& error) {
+  error = "cannot record " + path + ": this build records no videos";
+  return nullptr;
+}
+
+}  // namespace emu
