@@ -1,0 +1,35 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# A cross build with Debian's cross compilers for NEBULOR_TRIPLET (set by the
+# toolchain file of each target beside this one). The target's libraries
+# come from the cross toolchain (libc, libstdc++) and from NEBULOR_SYSROOT, a
+# folder of the target's Debian packages (scripts/cross-sysroot.sh ARCH
+# makes build/sysroot/ARCH). The programs built, tests among them, run under
+# qemu-user.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_C_COMPILER ${NEBULOR_TRIPLET}-gcc)
+set(CMAKE_CXX_COMPILER ${NEBULOR_TRIPLET}-g++)
+
+if(NOT NEBULOR_SYSROOT)
+  set(NEBULOR_SYSROOT ${CMAKE_CURRENT_LIST_DIR}/../../build/sysroot/${NEBULOR_DEBIAN_ARCH})
+endif()
+get_filename_component(NEBULOR_SYSROOT ${NEBULOR_SYSROOT} ABSOLUTE)
+set(NEBULOR_SYSROOT ${NEBULOR_SYSROOT} CACHE PATH "The target's Debian packages, unpacked")
+set(CMAKE_FIND_ROOT_PATH /usr/${NEBULOR_TRIPLET} ${NEBULOR_SYSROOT})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(CMAKE_LIBRARY_ARCHITECTURE ${NEBULOR_TRIPLET})
+# The sysroot's libraries also when their own libraries need them.
+set(libdirs ${NEBULOR_SYSROOT}/usr/lib/${NEBULOR_TRIPLET} ${NEBULOR_SYSROOT}/lib/${NEBULOR_TRIPLET})
+foreach(dir IN LISTS libdirs)
+  string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -Wl,-rpath-link,${dir}")
+endforeach()
+set(ENV{PKG_CONFIG_LIBDIR} ${NEBULOR_SYSROOT}/usr/lib/${NEBULOR_TRIPLET}/pkgconfig:${NEBULOR_SYSROOT}/usr/share/pkgconfig)
+set(ENV{PKG_CONFIG_SYSROOT_DIR} ${NEBULOR_SYSROOT})
+
+find_program(NEBULOR_QEMU qemu-${NEBULOR_QEMU_ARCH}-static qemu-${NEBULOR_QEMU_ARCH})
+if(NEBULOR_QEMU)
+  list(JOIN libdirs : library_path)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${NEBULOR_QEMU} -L /usr/${NEBULOR_TRIPLET} -E LD_LIBRARY_PATH=${library_path})
+endif()
