@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs the whole test suite: the format check, the optimised build,
-# the build with AddressSanitizer and UndefinedBehaviorSanitizer, a bounded
-# run of every fuzz target (FUZZ_SECONDS each, 20 by default), and the
-# Debian package checked by lintian.
+# the build with AddressSanitizer and UndefinedBehaviorSanitizer, the build
+# with every optional part left out, the headless cross builds for arm64 and
+# s390x checked under qemu-user, a bounded run of every fuzz target
+# (FUZZ_SECONDS each, 20 by default), and the Debian package checked by
+# lintian.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
+./scripts/install-deps.sh test
 jobs=$(nproc)
 
 echo "== format"
-git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+# Every C++ source of the tree, a git checkout or not.
+find app sim display input platform emulator backends entry tools tests bench fuzz \
+  -path tests/web/node_modules -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0 |
+  xargs -0 clang-format --dry-run -Werror
 
 for preset in release asan; do
   echo "== $preset build"
@@ -18,6 +23,16 @@ for preset in release asan; do
   cmake --build --preset "$preset" -j "$jobs"
   echo "== $preset tests"
   ctest --preset "$preset" -j "$jobs"
+done
+
+echo "== minimal build"
+cmake --preset minimal >/dev/null
+cmake --build --preset minimal -j "$jobs"
+ctest --preset minimal -j "$jobs"
+
+for arch in arm64 s390x; do
+  echo "== $arch cross build"
+  ./scripts/cross-test.sh "$arch"
 done
 
 echo "== fuzz targets"

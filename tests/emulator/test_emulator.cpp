@@ -454,6 +454,7 @@ TEST(EmulatorPictures, ScreenshotsInOneSecondAreEachKeptInThePicturesFolder) {
 }
 
 TEST(EmulatorRecording, AWatchedTextScreenIsSampledAtTheFrameRateWithTheCursorBlinkingAndTheTyping) {
+  if (!NEBULOR_TEST_VIDEO) GTEST_SKIP() << "this build records no videos";
   test_support::TempFolder folder;
   FakeBackend backend(true);
   // Started and stopped while the program waits for a key, and so shows no
