@@ -1,23 +1,36 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs the Debian packages that building, running and testing Nebulor need.
-# Only packages that are missing are installed; sudo is used when not root.
+# Installs the Debian packages a task needs; only missing packages are
+# installed, with sudo when not root.
+#   install-deps.sh run       building and running the program (the default)
+#   install-deps.sh web       the WebAssembly builds
+#   install-deps.sh package   the Debian package and its checks
+#   install-deps.sh test      all of these, the test suite's tools, the cross
+#                             compilers with qemu, and the browser test's npm
+#                             packages
 set -euo pipefail
+task=${1:-run}
 
-packages=(
-  build-essential cmake pkg-config
-  libgtest-dev libbenchmark-dev
-  clang libclang-rt-14-dev clang-format
-  libpng-dev zlib1g-dev libgif-dev
-  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
-  libsdl2-dev libx11-dev
-  libchafa-dev libncurses-dev
-  unifont
-  xvfb xdotool tmux xterm x11-apps xclip openbox
-  emscripten node-acorn nodejs chromium
-  scdoc
-  desktop-file-utils appstream man-db bash-completion lintian xfonts-base x11-utils
+run=(
+  build-essential cmake pkg-config zlib1g-dev unifont
+  libsdl2-dev libx11-dev libchafa-dev libncurses-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libgif-dev
 )
+web=(emscripten node-acorn nodejs)
+package=(scdoc lintian desktop-file-utils appstream)
+test=(
+  git libgtest-dev libbenchmark-dev libpng-dev clang libclang-rt-14-dev clang-format ffmpeg
+  xvfb xdotool tmux xterm x11-apps xclip openbox xfonts-base x11-utils chromium
+  man-db bash-completion
+  g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user-static
+)
+case $task in
+  run) packages=("${run[@]}") ;;
+  web) packages=("${web[@]}") ;;
+  package) packages=("${run[@]}" "${package[@]}") ;;
+  test) packages=("${run[@]}" "${web[@]}" "${package[@]}" "${test[@]}") ;;
+  *) echo "usage: install-deps.sh [run|web|package|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -26,20 +39,22 @@ for p in "${packages[@]}"; do
   fi
 done
 # A node from elsewhere may bring its own npm, which Debian's would conflict with.
-command -v npm >/dev/null || missing+=(npm)
+[ "$task" != test ] || command -v npm >/dev/null || missing+=(npm)
 
 if [ ${#missing[@]} -gt 0 ]; then
   sudo=()
   [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-  echo "Installing: ${missing[*]}" >&2
+  echo "Installing ${#missing[@]} packages and what they need: ${missing[*]}" >&2
   "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
 fi
 
 # The browser test's npm packages, as its lockfile pins them.
-web_tests="$(dirname "$0")/../tests/web"
-if [ ! -e "$web_tests/node_modules/.package-lock.json" ] ||
-   [ "$web_tests/package-lock.json" -nt "$web_tests/node_modules/.package-lock.json" ]; then
-  echo "Installing the browser test's npm packages" >&2
-  npm ci --prefix "$web_tests" --no-audit --no-fund --loglevel=error >&2
+if [ "$task" = test ]; then
+  web_tests="$(dirname "$0")/../tests/web"
+  if [ ! -e "$web_tests/node_modules/.package-lock.json" ] ||
+     [ "$web_tests/package-lock.json" -nt "$web_tests/node_modules/.package-lock.json" ]; then
+    echo "Installing the browser test's npm packages" >&2
+    npm ci --prefix "$web_tests" --no-audit --no-fund --loglevel=error >&2
+  fi
 fi

@@ -5,7 +5,7 @@
 # stripped, its dependencies found by dpkg-shlibdeps. Prints the file's name.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
+./scripts/install-deps.sh package
 build=build/package
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNEBULOR_TESTS=OFF -DNEBULOR_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" >/dev/null
