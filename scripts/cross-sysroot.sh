@@ -5,6 +5,8 @@
 # against, downloaded by apt into folders of their own and unpacked. This
 # machine's dpkg is never touched, so no foreign architecture is added to it.
 #   cross-sysroot.sh ARCH [PACKAGE...]   (zlib and libpng by default)
+# SUITE names the Debian release (bookworm by default; trixie for riscv64,
+# which bookworm does not release).
 # Prints the sysroot's path.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,8 +19,9 @@ command -v apt-get >/dev/null || { echo "cross-sysroot.sh: needs apt-get" >&2; e
 
 sysroot=$PWD/build/sysroot/$arch
 apt_root=$PWD/build/sysroot/apt-$arch
+suite=${SUITE:-bookworm}
 stamp=$sysroot/.packages
-if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "${packages[*]}" ]; then
+if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$suite ${packages[*]}" ]; then
   echo "$sysroot"
   exit 0
 fi
@@ -27,7 +30,7 @@ mkdir -p "$sysroot" "$apt_root"/{lists/partial,cache/archives/partial,debs}
 # The mirror this machine installs from, else Debian's.
 mirror=$(sed -n 's/^URIs: *\(http[^ ]*debian\)\/*$/\1/p' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -n 1)
 mirror=${mirror:-http://deb.debian.org/debian}
-echo "deb [arch=$arch signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror bookworm main" \
+echo "deb [arch=$arch signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror $suite main" \
   >"$apt_root/sources.list"
 : >"$apt_root/status"
 apt=(apt-get -q -o "Dir::Etc::SourceList=$apt_root/sources.list" -o Dir::Etc::SourceParts=/nonexistent
@@ -41,5 +44,5 @@ for deb in "$apt_root"/debs/*.deb; do dpkg-deb -x "$deb" "$sysroot"; done
 find "$sysroot" -type l -lname '/*' | while read -r link; do
   ln -sfn "$sysroot$(readlink "$link")" "$link"
 done
-echo "${packages[*]}" >"$stamp"
+echo "$suite ${packages[*]}" >"$stamp"
 echo "$sysroot"
