@@ -20,6 +20,7 @@
 #include "emulator/command_line/escaped_text.h"
 #include "emulator/command_line/key_script.h"
 #include "emulator/message.h"
+#include "emulator/rate_ladder.h"
 
 namespace emu {
 
@@ -99,42 +100,40 @@ int OptionOfValue(int value) {
   return -1;
 }
 
+std::string Joined(std::span<const int> numbers) {
+  std::string text;
+  for (const int number : numbers) text += (text.empty() ? "" : ", ") + std::to_string(number);
+  return text;
+}
+
 // The keys that the emulator takes for itself in one host, and how a run
 // ends there; a new host or key is one more row.
 struct KeyHelp {
-  const char* keys;
-  const char* does;
+  std::string keys;
+  std::string does;
 };
 
-constexpr KeyHelp kWindowKeys[] = {
-    {"Alt+Enter", "full screen on and off"},
-    {"Ctrl+F5, PrintScreen", "screenshot"},
-    {"Ctrl+F7", "start or stop recording a video"},
-    {"Alt+Pause", "pause or resume the emulated PC"},
-    {"Ctrl+F11, Ctrl+F12",
-     "one step slower or faster on 1, 2, 5, 10, 15, 20, 25, 30, 50, 60, 75, 100, 120, "
-     "144, 240 fps, then unpaced"},
-    {"Ctrl+Break", "user break: ends the run; so does closing the window"},
-};
+std::vector<KeyHelp> WindowKeyHelp() {
+  return {
+      {"Alt+Enter", "full screen on and off"},
+      {"Ctrl+F5, PrintScreen", "screenshot"},
+      {"Ctrl+F7", "start or stop recording a video"},
+      {"Alt+Pause", "pause or resume the emulated PC"},
+      {"Ctrl+F11, Ctrl+F12", "one step slower or faster on " + Joined(kRateSteps) + " fps, then unpaced"},
+      {"Ctrl+Break", "user break: ends the run; so does closing the window"},
+  };
+}
 
-constexpr KeyHelp kTerminalKeys[] = {
-    {"Ctrl+] s", "screenshot"},
-    {"Ctrl+] r", "start or stop recording a video"},
-    {"Ctrl+] p", "pause or resume the emulated PC"},
-    {"Ctrl+] -, Ctrl+] +", "one rate step slower or faster, as in the window"},
-    {"Ctrl+] Ctrl+]", "types Ctrl+] (code 29); any other key after Ctrl+] is dropped"},
-    {"Ctrl+\\", "user break: ends the run (Ctrl+C is a key for the program)"},
-};
-
-struct HostHelp {
-  const char* host;
-  std::span<const KeyHelp> keys;
-};
-
-constexpr HostHelp kHostKeys[] = {
-    {"In the window:", kWindowKeys},
-    {"In a terminal:", kTerminalKeys},
-};
+std::vector<KeyHelp> TerminalKeyHelp() {
+  return {
+      {"Ctrl+] s", "screenshot"},
+      {"Ctrl+] r", "start or stop recording a video"},
+      {"Ctrl+] p", "pause or resume the emulated PC"},
+      {"Ctrl+] -, Ctrl+] +", "one rate step slower or faster, as in the window"},
+      {"Ctrl+] Ctrl+]", "types Ctrl+] (code 29); any other key after Ctrl+] is dropped"},
+      {"Ctrl+\\", "user break: ends the run (Ctrl+C is a key for the program)"},
+  };
+}
 
 constexpr std::size_t kHelpWidth = 80;
 
@@ -325,9 +324,11 @@ std::string UsageText() {
   AppendParagraph(out,
                   "Emulator keys: the emulator takes these keys for itself; the program never sees them. Esc in "
                   "the animation ends the program in every host.");
-  for (const HostHelp& host : kHostKeys) {
-    AppendWrapped(out, std::string("  ") + host.host, 0, "");
-    for (const KeyHelp& key : host.keys) AppendWrapped(out, std::string("    ") + key.keys, 26, key.does);
+  const std::pair<const char*, std::vector<KeyHelp>> hosts[] = {{"In the window:", WindowKeyHelp()},
+                                                                {"In a terminal:", TerminalKeyHelp()}};
+  for (const auto& [host, keys] : hosts) {
+    AppendWrapped(out, std::string("  ") + host, 0, "");
+    for (const KeyHelp& key : keys) AppendWrapped(out, "    " + key.keys, 26, key.does);
   }
   AppendWrapped(out, "  Headless:", 0, "");
   AppendWrapped(out, "", 4,
