@@ -45,13 +45,56 @@ constexpr std::array<std::pair<std::string_view, Video>, 4> kVideos{{
     {"headless", Video::kHeadless},
 }};
 
+// The formats --record and --record-format take, in the order --help lists
+// them.
+constexpr std::array kRecordingFormats = {RecordingFormat::kMp4, RecordingFormat::kWebm, RecordingFormat::kMkv,
+                                          RecordingFormat::kGif};
+
+// Names as --help and the usage errors list the values of an option:
+// "a, b or c".
+std::string OneOf(const std::vector<std::string>& names) {
+  std::string list;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    list += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+  return list;
+}
+
+template <typename Table>
+std::string OneOfNames(const Table& table) {
+  std::vector<std::string> names;
+  for (const auto& [name, value] : table) names.emplace_back(name);
+  return OneOf(names);
+}
+
+template <typename Name>
+std::string OneOfFormats(std::span<const RecordingFormat> formats, Name name) {
+  std::vector<std::string> names;
+  for (const RecordingFormat format : formats) names.emplace_back(name(format));
+  return OneOf(names);
+}
+
+// A format as --record-format takes it: its extension without the dot.
+std::string FormatName(RecordingFormat format) { return RecordingExtension(format) + 1; }
+
+std::string ExtensionWithNote(RecordingFormat format) {
+  return std::string(RecordingExtension(format)) + (format == RecordingFormat::kMkv ? " (lossless)" : "");
+}
+
+// The formats as --record-format's error names them: in the order of
+// RecordingFormat.
+std::string FormatNamesByValue() {
+  std::array formats = kRecordingFormats;
+  std::sort(formats.begin(), formats.end());
+  return OneOfFormats(formats, FormatName);
+}
+
 // Every option, in the order --help lists them. getopt_long is given the
 // short letter, or 256 + the option's index for an option that has none.
 struct OptionRow {
   const char* name;
   char letter;        // 0: long form only
   const char* value;  // placeholder of the value in --help; nullptr: takes none
-  const char* help;   // what it does, its default in brackets
+  std::string help;   // what it does, its default in brackets
 };
 
 enum OptionIndex {
@@ -65,37 +108,43 @@ enum OptionIndex {
   kRecordFormatOption,
   kPicturesOption,
   kHelpOption,
-  kVersionOption
+  kVersionOption,
+  kOptionCount
 };
 
-constexpr OptionRow kOptionTable[] = {
-    {"video", 0, "WHERE",
-     "where the emulated screen is shown: auto, window, terminal or headless; auto takes a window on a desktop, "
-     "else the terminal, else runs headless [auto]"},
-    {"adapter", 0, "NAME",
-     "display adapter of the emulated PC: vga, ega, ega64, mcga, cga, ega-mono, hercules, pc3270 or none [vga]"},
-    {"keys", 0, "SCRIPT", "keys typed first, then the keyboard takes over; --keys=@FILE reads the script from FILE"},
-    {"scale", 0, "N", "first window size, N times 640x480, N from 1 to 16 [2]"},
-    {"fullscreen", 0, nullptr, "start the window in full screen"},
-    {"fps", 0, "N", "frames a second of the emulated PC, 0 to 1000; 0 runs unpaced [60]"},
-    {"record", 0, "FILE",
-     "record every shown frame into FILE, whose extension chooses the format: .mp4, .webm, .mkv (lossless) or "
-     ".gif"},
-    {"record-format", 0, "FORMAT", "what Ctrl+F7 records: mp4, webm, mkv or gif [mp4]"},
-    {"pictures", 0, "DIR", "folder for the emulator keys' pictures [Nebulor in the desktop's pictures folder]"},
-    {"help", 'h', nullptr, "show this help and exit"},
-    {"version", 0, nullptr, "show the version and licence and exit"},
-};
+// The rows, in the order of OptionIndex; the lists of values come from the
+// tables above, as the usage errors take them.
+const std::array<OptionRow, kOptionCount>& OptionTable() {
+  static const std::array<OptionRow, kOptionCount> table{{
+      {"video", 0, "WHERE",
+       "where the emulated screen is shown: " + OneOfNames(kVideos) +
+           "; auto takes a window on a desktop, else the terminal, else runs headless [auto]"},
+      {"adapter", 0, "NAME", "display adapter of the emulated PC: " + OneOfNames(kAdapters) + " [vga]"},
+      {"keys", 0, "SCRIPT", "keys typed first, then the keyboard takes over; --keys=@FILE reads the script from FILE"},
+      {"scale", 0, "N", "first window size, N times 640x480, N from 1 to 16 [2]"},
+      {"fullscreen", 0, nullptr, "start the window in full screen"},
+      {"fps", 0, "N", "frames a second of the emulated PC, 0 to 1000; 0 runs unpaced [60]"},
+      {"record", 0, "FILE",
+       "record every shown frame into FILE, whose extension chooses the format: " +
+           OneOfFormats(kRecordingFormats, ExtensionWithNote)},
+      {"record-format", 0, "FORMAT", "what Ctrl+F7 records: " + OneOfFormats(kRecordingFormats, FormatName) + " [mp4]"},
+      {"pictures", 0, "DIR", "folder for the emulator keys' pictures [Nebulor in the desktop's pictures folder]"},
+      {"help", 'h', nullptr, "show this help and exit"},
+      {"version", 0, nullptr, "show the version and licence and exit"},
+  }};
+  return table;
+}
 
 constexpr int kFirstLongOnly = 256;
 
 int GetoptValue(int index) {
-  return kOptionTable[index].letter != 0 ? kOptionTable[index].letter : kFirstLongOnly + index;
+  const char letter = OptionTable()[index].letter;
+  return letter != 0 ? letter : kFirstLongOnly + index;
 }
 
 // The index of the option getopt_long answered with value, or -1.
 int OptionOfValue(int value) {
-  for (int i = 0; i < static_cast<int>(std::size(kOptionTable)); ++i)
+  for (int i = 0; i < kOptionCount; ++i)
     if (GetoptValue(i) == value) return i;
   return -1;
 }
@@ -204,7 +253,7 @@ auto Lookup(const Table& table, std::string_view name) -> std::optional<decltype
 std::string UnknownOption(std::string_view word) {
   const std::string_view name = word.substr(2, word.find('=') - 2);
   std::string matches;
-  for (const OptionRow& row : kOptionTable)
+  for (const OptionRow& row : OptionTable())
     if (std::string_view(row.name).starts_with(name))
       matches += std::string(matches.empty() ? "" : ", ") + "--" + row.name;
   if (matches.find(',') != std::string::npos)
@@ -231,14 +280,13 @@ std::string Apply(int index, std::string_view value, Options& options) {
   switch (index) {
     case kVideoOption: {
       const auto video = Lookup(kVideos, value);
-      if (!video) return "--video takes auto, window, terminal or headless, not " + Quoted(value);
+      if (!video) return "--video takes " + OneOfNames(kVideos) + ", not " + Quoted(value);
       options.video = *video;
       return "";
     }
     case kAdapterOption: {
       const auto adapter = Lookup(kAdapters, value);
-      if (!adapter)
-        return "--adapter takes vga, ega, ega64, mcga, cga, ega-mono, hercules, pc3270 or none, not " + Quoted(value);
+      if (!adapter) return "--adapter takes " + OneOfNames(kAdapters) + ", not " + Quoted(value);
       options.adapter = *adapter;
       return "";
     }
@@ -269,16 +317,18 @@ std::string Apply(int index, std::string_view value, Options& options) {
       if (value.empty()) return "--record needs a file name";
       const std::string path(value);
       if (!RecordingFormatOf(path))
-        return "--record takes a file ending in .mp4, .webm, .mkv or .gif, not " + Quoted(path);
+        return "--record takes a file ending in " + OneOfFormats(kRecordingFormats, RecordingExtension) + ", not " +
+               Quoted(path);
       const std::string reason = UnwritableReason(path);
       if (!reason.empty()) return "--record: cannot write " + Quoted(path) + ": " + reason;
       options.record = path;
       return "";
     }
     case kRecordFormatOption: {
-      const auto format = RecordingFormatOf("x." + std::string(value));
-      if (!format || value.find('.') != std::string_view::npos)
-        return "--record-format takes gif, mp4, webm or mkv, not " + Quoted(value);
+      const auto* format = std::find_if(kRecordingFormats.begin(), kRecordingFormats.end(),
+                                        [value](RecordingFormat known) { return FormatName(known) == value; });
+      if (format == kRecordingFormats.end())
+        return "--record-format takes " + FormatNamesByValue() + ", not " + Quoted(value);
       options.record_format = *format;
       return "";
     }
@@ -305,7 +355,7 @@ std::string UsageText() {
       "\n"
       "Options, with their defaults in brackets:\n";
   constexpr std::size_t kOptionColumn = 22;
-  for (const OptionRow& row : kOptionTable) {
+  for (const OptionRow& row : OptionTable()) {
     std::string form = row.letter != 0 ? std::string("  -") + row.letter + ", --" : "  --";
     form += row.name;
     if (row.value != nullptr) form += std::string("=") + row.value;
@@ -355,9 +405,9 @@ std::string VersionText() {
 
 ParseOutcome ParseOptions(int argc, const char* const* argv) {
   std::vector<option> long_options;
-  for (int i = 0; i < static_cast<int>(std::size(kOptionTable)); ++i)
-    long_options.push_back(option{kOptionTable[i].name,
-                                  kOptionTable[i].value != nullptr ? required_argument : no_argument, nullptr,
+  for (int i = 0; i < kOptionCount; ++i)
+    long_options.push_back(option{OptionTable()[i].name,
+                                  OptionTable()[i].value != nullptr ? required_argument : no_argument, nullptr,
                                   GetoptValue(i)});
   long_options.push_back(option{});
   // getopt_long reorders the words it is given, never their text.
@@ -378,13 +428,13 @@ ParseOutcome ParseOptions(int argc, const char* const* argv) {
     const int value = getopt_long(argc, word_pointers.data(), ":h", long_options.data(), nullptr);
     if (value == -1) break;
     const int index = OptionOfValue(value);
-    if (value == ':') return fail("--" + std::string(kOptionTable[OptionOfValue(optopt)].name) + " needs a value");
+    if (value == ':') return fail("--" + std::string(OptionTable()[OptionOfValue(optopt)].name) + " needs a value");
     if (value == '?') {
       if (optopt == 0) return fail(UnknownOption(word_pointers[optind - 1]));
       const int known = OptionOfValue(optopt);
       if (known < 0)
         return fail("unknown option " + Quoted(std::string("-") + static_cast<char>(optopt)) + " (see --help)");
-      return fail("--" + std::string(kOptionTable[known].name) + " takes no value");
+      return fail("--" + std::string(OptionTable()[known].name) + " takes no value");
     }
     if (index == kHelpOption) return {std::nullopt, UsageText(), 0, options.video};
     if (index == kVersionOption) return {std::nullopt, VersionText(), 0, options.video};
