@@ -88,6 +88,12 @@ std::string FormatNamesByValue() {
   return OneOfFormats(formats, FormatName);
 }
 
+std::string Joined(std::span<const int> numbers) {
+  std::string text;
+  for (const int number : numbers) text += (text.empty() ? "" : ", ") + std::to_string(number);
+  return text;
+}
+
 // Every option, in the order --help lists them. getopt_long is given the
 // short letter, or 256 + the option's index for an option that has none.
 struct OptionRow {
@@ -147,41 +153,6 @@ int OptionOfValue(int value) {
   for (int i = 0; i < kOptionCount; ++i)
     if (GetoptValue(i) == value) return i;
   return -1;
-}
-
-std::string Joined(std::span<const int> numbers) {
-  std::string text;
-  for (const int number : numbers) text += (text.empty() ? "" : ", ") + std::to_string(number);
-  return text;
-}
-
-// The keys that the emulator takes for itself in one host, and how a run
-// ends there; a new host or key is one more row.
-struct KeyHelp {
-  std::string keys;
-  std::string does;
-};
-
-std::vector<KeyHelp> WindowKeyHelp() {
-  return {
-      {"Alt+Enter", "full screen on and off"},
-      {"Ctrl+F5, PrintScreen", "screenshot"},
-      {"Ctrl+F7", "start or stop recording a video"},
-      {"Alt+Pause", "pause or resume the emulated PC"},
-      {"Ctrl+F11, Ctrl+F12", "one step slower or faster on " + Joined(kRateSteps) + " fps, then unpaced"},
-      {"Ctrl+Break", "user break: ends the run; so does closing the window"},
-  };
-}
-
-std::vector<KeyHelp> TerminalKeyHelp() {
-  return {
-      {"Ctrl+] s", "screenshot"},
-      {"Ctrl+] r", "start or stop recording a video"},
-      {"Ctrl+] p", "pause or resume the emulated PC"},
-      {"Ctrl+] -, Ctrl+] +", "one rate step slower or faster, as in the window"},
-      {"Ctrl+] Ctrl+]", "types Ctrl+] (code 29); any other key after Ctrl+] is dropped"},
-      {"Ctrl+\\", "user break: ends the run (Ctrl+C is a key for the program)"},
-  };
 }
 
 constexpr std::size_t kHelpWidth = 80;
@@ -346,6 +317,28 @@ const char* AdapterName(platform::Adapter adapter) {
   for (const auto& [text, value] : kAdapters)
     if (value == adapter) return text.data();
   return "vga";
+}
+
+std::vector<KeyHelp> WindowKeyHelp() {
+  return {
+      {"Alt+Enter", "full screen on and off"},
+      {"Ctrl+F5, PrintScreen", "screenshot"},
+      {"Ctrl+F7", "start or stop recording a video"},
+      {"Alt+Pause", "pause or resume the emulated PC"},
+      {"Ctrl+F11, Ctrl+F12", "one step slower or faster on " + Joined(kRateSteps) + " fps, then unpaced"},
+      {"Ctrl+Break", "user break: ends the run; so does closing the window"},
+  };
+}
+
+std::vector<KeyHelp> TerminalKeyHelp() {
+  return {
+      {"Ctrl+] s", "screenshot"},
+      {"Ctrl+] r", "start or stop recording a video"},
+      {"Ctrl+] p", "pause or resume the emulated PC"},
+      {"Ctrl+] -, Ctrl+] +", "one rate step slower or faster, as in the window"},
+      {"Ctrl+] Ctrl+]", "types Ctrl+] (code 29); any other key after Ctrl+] is dropped"},
+      {"Ctrl+\\", "user break: ends the run (Ctrl+C is a key for the program)"},
+  };
 }
 
 std::string UsageText() {
