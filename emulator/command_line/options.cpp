@@ -20,6 +20,7 @@
 #include "emulator/command_line/escaped_text.h"
 #include "emulator/command_line/key_script.h"
 #include "emulator/message.h"
+#include "emulator/rate_ladder.h"
 
 namespace emu {
 
@@ -44,13 +45,62 @@ constexpr std::array<std::pair<std::string_view, Video>, 4> kVideos{{
     {"headless", Video::kHeadless},
 }};
 
+// The formats --record and --record-format take, in the order --help lists
+// them.
+constexpr std::array kRecordingFormats = {RecordingFormat::kMp4, RecordingFormat::kWebm, RecordingFormat::kMkv,
+                                          RecordingFormat::kGif};
+
+// Names as --help and the usage errors list the values of an option:
+// "a, b or c".
+std::string OneOf(const std::vector<std::string>& names) {
+  std::string list;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    list += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+  return list;
+}
+
+template <typename Table>
+std::string OneOfNames(const Table& table) {
+  std::vector<std::string> names;
+  for (const auto& [name, value] : table) names.emplace_back(name);
+  return OneOf(names);
+}
+
+template <typename Name>
+std::string OneOfFormats(std::span<const RecordingFormat> formats, Name name) {
+  std::vector<std::string> names;
+  for (const RecordingFormat format : formats) names.emplace_back(name(format));
+  return OneOf(names);
+}
+
+// A format as --record-format takes it: its extension without the dot.
+std::string FormatName(RecordingFormat format) { return RecordingExtension(format) + 1; }
+
+std::string ExtensionWithNote(RecordingFormat format) {
+  return std::string(RecordingExtension(format)) + (format == RecordingFormat::kMkv ? " (lossless)" : "");
+}
+
+// The formats as --record-format's error names them: in the order of
+// RecordingFormat.
+std::string FormatNamesByValue() {
+  std::array formats = kRecordingFormats;
+  std::sort(formats.begin(), formats.end());
+  return OneOfFormats(formats, FormatName);
+}
+
+std::string Joined(std::span<const int> numbers) {
+  std::string text;
+  for (const int number : numbers) text += (text.empty() ? "" : ", ") + std::to_string(number);
+  return text;
+}
+
 // Every option, in the order --help lists them. getopt_long is given the
 // short letter, or 256 + the option's index for an option that has none.
 struct OptionRow {
   const char* name;
   char letter;        // 0: long form only
   const char* value;  // placeholder of the value in --help; nullptr: takes none
-  const char* help;   // what it does, its default in brackets
+  std::string help;   // what it does, its default in brackets
 };
 
 enum OptionIndex {
@@ -64,77 +114,46 @@ enum OptionIndex {
   kRecordFormatOption,
   kPicturesOption,
   kHelpOption,
-  kVersionOption
+  kVersionOption,
+  kOptionCount
 };
 
-constexpr OptionRow kOptionTable[] = {
-    {"video", 0, "WHERE",
-     "where the emulated screen is shown: auto, window, terminal or headless; auto takes a window on a desktop, "
-     "else the terminal, else runs headless [auto]"},
-    {"adapter", 0, "NAME",
-     "display adapter of the emulated PC: vga, ega, ega64, mcga, cga, ega-mono, hercules, pc3270 or none [vga]"},
-    {"keys", 0, "SCRIPT", "keys typed first, then the keyboard takes over; --keys=@FILE reads the script from FILE"},
-    {"scale", 0, "N", "first window size, N times 640x480, N from 1 to 16 [2]"},
-    {"fullscreen", 0, nullptr, "start the window in full screen"},
-    {"fps", 0, "N", "frames a second of the emulated PC, 0 to 1000; 0 runs unpaced [60]"},
-    {"record", 0, "FILE",
-     "record every shown frame into FILE, whose extension chooses the format: .mp4, .webm, .mkv (lossless) or "
-     ".gif"},
-    {"record-format", 0, "FORMAT", "what Ctrl+F7 records: mp4, webm, mkv or gif [mp4]"},
-    {"pictures", 0, "DIR", "folder for the emulator keys' pictures [Nebulor in the desktop's pictures folder]"},
-    {"help", 'h', nullptr, "show this help and exit"},
-    {"version", 0, nullptr, "show the version and licence and exit"},
-};
+// The rows, in the order of OptionIndex; the lists of values come from the
+// tables above, as the usage errors take them.
+const std::array<OptionRow, kOptionCount>& OptionTable() {
+  static const std::array<OptionRow, kOptionCount> table{{
+      {"video", 0, "WHERE",
+       "where the emulated screen is shown: " + OneOfNames(kVideos) +
+           "; auto takes a window on a desktop, else the terminal, else runs headless [auto]"},
+      {"adapter", 0, "NAME", "display adapter of the emulated PC: " + OneOfNames(kAdapters) + " [vga]"},
+      {"keys", 0, "SCRIPT", "keys typed first, then the keyboard takes over; --keys=@FILE reads the script from FILE"},
+      {"scale", 0, "N", "first window size, N times 640x480, N from 1 to 16 [2]"},
+      {"fullscreen", 0, nullptr, "start the window in full screen"},
+      {"fps", 0, "N", "frames a second of the emulated PC, 0 to 1000; 0 runs unpaced [60]"},
+      {"record", 0, "FILE",
+       "record every shown frame into FILE, whose extension chooses the format: " +
+           OneOfFormats(kRecordingFormats, ExtensionWithNote)},
+      {"record-format", 0, "FORMAT", "what Ctrl+F7 records: " + OneOfFormats(kRecordingFormats, FormatName) + " [mp4]"},
+      {"pictures", 0, "DIR", "folder for the emulator keys' pictures [Nebulor in the desktop's pictures folder]"},
+      {"help", 'h', nullptr, "show this help and exit"},
+      {"version", 0, nullptr, "show the version and licence and exit"},
+  }};
+  return table;
+}
 
 constexpr int kFirstLongOnly = 256;
 
 int GetoptValue(int index) {
-  return kOptionTable[index].letter != 0 ? kOptionTable[index].letter : kFirstLongOnly + index;
+  const char letter = OptionTable()[index].letter;
+  return letter != 0 ? letter : kFirstLongOnly + index;
 }
 
 // The index of the option getopt_long answered with value, or -1.
 int OptionOfValue(int value) {
-  for (int i = 0; i < static_cast<int>(std::size(kOptionTable)); ++i)
+  for (int i = 0; i < kOptionCount; ++i)
     if (GetoptValue(i) == value) return i;
   return -1;
 }
-
-// The keys that the emulator takes for itself in one host, and how a run
-// ends there; a new host or key is one more row.
-struct KeyHelp {
-  const char* keys;
-  const char* does;
-};
-
-constexpr KeyHelp kWindowKeys[] = {
-    {"Alt+Enter", "full screen on and off"},
-    {"Ctrl+F5, PrintScreen", "screenshot"},
-    {"Ctrl+F7", "start or stop recording a video"},
-    {"Alt+Pause", "pause or resume the emulated PC"},
-    {"Ctrl+F11, Ctrl+F12",
-     "one step slower or faster on 1, 2, 5, 10, 15, 20, 25, 30, 50, 60, 75, 100, 120, "
-     "144, 240 fps, then unpaced"},
-    {"Ctrl+Break", "user break: ends the run; so does closing the window"},
-};
-
-constexpr KeyHelp kTerminalKeys[] = {
-    {"Ctrl+] s", "screenshot"},
-    {"Ctrl+] r", "start or stop recording a video"},
-    {"Ctrl+] p", "pause or resume the emulated PC"},
-    {"Ctrl+] -, Ctrl+] +", "one rate step slower or faster, as in the window"},
-    {"Ctrl+] Ctrl+]", "types Ctrl+] (code 29); any other key after Ctrl+] is dropped"},
-    {"Ctrl+\\", "user break: ends the run (Ctrl+C is a key for the program)"},
-};
-
-struct HostHelp {
-  const char* host;
-  std::span<const KeyHelp> keys;
-};
-
-constexpr HostHelp kHostKeys[] = {
-    {"In the window:", kWindowKeys},
-    {"In a terminal:", kTerminalKeys},
-};
 
 constexpr std::size_t kHelpWidth = 80;
 
@@ -205,7 +224,7 @@ auto Lookup(const Table& table, std::string_view name) -> std::optional<decltype
 std::string UnknownOption(std::string_view word) {
   const std::string_view name = word.substr(2, word.find('=') - 2);
   std::string matches;
-  for (const OptionRow& row : kOptionTable)
+  for (const OptionRow& row : OptionTable())
     if (std::string_view(row.name).starts_with(name))
       matches += std::string(matches.empty() ? "" : ", ") + "--" + row.name;
   if (matches.find(',') != std::string::npos)
@@ -232,14 +251,13 @@ std::string Apply(int index, std::string_view value, Options& options) {
   switch (index) {
     case kVideoOption: {
       const auto video = Lookup(kVideos, value);
-      if (!video) return "--video takes auto, window, terminal or headless, not " + Quoted(value);
+      if (!video) return "--video takes " + OneOfNames(kVideos) + ", not " + Quoted(value);
       options.video = *video;
       return "";
     }
     case kAdapterOption: {
       const auto adapter = Lookup(kAdapters, value);
-      if (!adapter)
-        return "--adapter takes vga, ega, ega64, mcga, cga, ega-mono, hercules, pc3270 or none, not " + Quoted(value);
+      if (!adapter) return "--adapter takes " + OneOfNames(kAdapters) + ", not " + Quoted(value);
       options.adapter = *adapter;
       return "";
     }
@@ -270,16 +288,18 @@ std::string Apply(int index, std::string_view value, Options& options) {
       if (value.empty()) return "--record needs a file name";
       const std::string path(value);
       if (!RecordingFormatOf(path))
-        return "--record takes a file ending in .mp4, .webm, .mkv or .gif, not " + Quoted(path);
+        return "--record takes a file ending in " + OneOfFormats(kRecordingFormats, RecordingExtension) + ", not " +
+               Quoted(path);
       const std::string reason = UnwritableReason(path);
       if (!reason.empty()) return "--record: cannot write " + Quoted(path) + ": " + reason;
       options.record = path;
       return "";
     }
     case kRecordFormatOption: {
-      const auto format = RecordingFormatOf("x." + std::string(value));
-      if (!format || value.find('.') != std::string_view::npos)
-        return "--record-format takes gif, mp4, webm or mkv, not " + Quoted(value);
+      const auto* format = std::find_if(kRecordingFormats.begin(), kRecordingFormats.end(),
+                                        [value](RecordingFormat known) { return FormatName(known) == value; });
+      if (format == kRecordingFormats.end())
+        return "--record-format takes " + FormatNamesByValue() + ", not " + Quoted(value);
       options.record_format = *format;
       return "";
     }
@@ -299,6 +319,28 @@ const char* AdapterName(platform::Adapter adapter) {
   return "vga";
 }
 
+std::vector<KeyHelp> WindowKeyHelp() {
+  return {
+      {"Alt+Enter", "full screen on and off"},
+      {"Ctrl+F5, PrintScreen", "screenshot"},
+      {"Ctrl+F7", "start or stop recording a video"},
+      {"Alt+Pause", "pause or resume the emulated PC"},
+      {"Ctrl+F11, Ctrl+F12", "one step slower or faster on " + Joined(kRateSteps) + " fps, then unpaced"},
+      {"Ctrl+Break", "user break: ends the run; so does closing the window"},
+  };
+}
+
+std::vector<KeyHelp> TerminalKeyHelp() {
+  return {
+      {"Ctrl+] s", "screenshot"},
+      {"Ctrl+] r", "start or stop recording a video"},
+      {"Ctrl+] p", "pause or resume the emulated PC"},
+      {"Ctrl+] -, Ctrl+] +", "one rate step slower or faster, as in the window"},
+      {"Ctrl+] Ctrl+]", "types Ctrl+] (code 29); any other key after Ctrl+] is dropped"},
+      {"Ctrl+\\", "user break: ends the run (Ctrl+C is a key for the program)"},
+  };
+}
+
 std::string UsageText() {
   std::string out =
       "Usage: nebulor [OPTION]...\n"
@@ -306,7 +348,7 @@ std::string UsageText() {
       "\n"
       "Options, with their defaults in brackets:\n";
   constexpr std::size_t kOptionColumn = 22;
-  for (const OptionRow& row : kOptionTable) {
+  for (const OptionRow& row : OptionTable()) {
     std::string form = row.letter != 0 ? std::string("  -") + row.letter + ", --" : "  --";
     form += row.name;
     if (row.value != nullptr) form += std::string("=") + row.value;
@@ -325,9 +367,11 @@ std::string UsageText() {
   AppendParagraph(out,
                   "Emulator keys: the emulator takes these keys for itself; the program never sees them. Esc in "
                   "the animation ends the program in every host.");
-  for (const HostHelp& host : kHostKeys) {
-    AppendWrapped(out, std::string("  ") + host.host, 0, "");
-    for (const KeyHelp& key : host.keys) AppendWrapped(out, std::string("    ") + key.keys, 26, key.does);
+  const std::pair<const char*, std::vector<KeyHelp>> hosts[] = {{"In the window:", WindowKeyHelp()},
+                                                                {"In a terminal:", TerminalKeyHelp()}};
+  for (const auto& [host, keys] : hosts) {
+    AppendWrapped(out, std::string("  ") + host, 0, "");
+    for (const KeyHelp& key : keys) AppendWrapped(out, "    " + key.keys, 26, key.does);
   }
   AppendWrapped(out, "  Headless:", 0, "");
   AppendWrapped(out, "", 4,
@@ -354,9 +398,9 @@ std::string VersionText() {
 
 ParseOutcome ParseOptions(int argc, const char* const* argv) {
   std::vector<option> long_options;
-  for (int i = 0; i < static_cast<int>(std::size(kOptionTable)); ++i)
-    long_options.push_back(option{kOptionTable[i].name,
-                                  kOptionTable[i].value != nullptr ? required_argument : no_argument, nullptr,
+  for (int i = 0; i < kOptionCount; ++i)
+    long_options.push_back(option{OptionTable()[i].name,
+                                  OptionTable()[i].value != nullptr ? required_argument : no_argument, nullptr,
                                   GetoptValue(i)});
   long_options.push_back(option{});
   // getopt_long reorders the words it is given, never their text.
@@ -377,13 +421,13 @@ ParseOutcome ParseOptions(int argc, const char* const* argv) {
     const int value = getopt_long(argc, word_pointers.data(), ":h", long_options.data(), nullptr);
     if (value == -1) break;
     const int index = OptionOfValue(value);
-    if (value == ':') return fail("--" + std::string(kOptionTable[OptionOfValue(optopt)].name) + " needs a value");
+    if (value == ':') return fail("--" + std::string(OptionTable()[OptionOfValue(optopt)].name) + " needs a value");
     if (value == '?') {
       if (optopt == 0) return fail(UnknownOption(word_pointers[optind - 1]));
       const int known = OptionOfValue(optopt);
       if (known < 0)
         return fail("unknown option " + Quoted(std::string("-") + static_cast<char>(optopt)) + " (see --help)");
-      return fail("--" + std::string(kOptionTable[known].name) + " takes no value");
+      return fail("--" + std::string(OptionTable()[known].name) + " takes no value");
     }
     if (index == kHelpOption) return {std::nullopt, UsageText(), 0, options.video};
     if (index == kVersionOption) return {std::nullopt, VersionText(), 0, options.video};

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "emulator/capture/recorder.h"
 #include "platform/machine.h"
@@ -41,6 +42,18 @@ ParseOutcome ParseOptions(int argc, const char* const* argv);
 
 // The text of --help; no line is wider than 80 columns.
 std::string UsageText();
+
+// A row of the emulator keys in --help: the keys, as --help names them, and
+// what they do.
+struct KeyHelp {
+  std::string keys;
+  std::string does;
+};
+
+// The keys that the emulator takes for itself in the window (and the page),
+// and in a terminal, as --help lists them; a new key is one more row.
+std::vector<KeyHelp> WindowKeyHelp();
+std::vector<KeyHelp> TerminalKeyHelp();
 
 // The text of --version.
 std::string VersionText();

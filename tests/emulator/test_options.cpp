@@ -82,6 +82,8 @@ TEST(Options, CommandLinesThatRun) {
       {{"--record", mkv.c_str()}, With(&Options::record, mkv)},
       {{"--record-format=webm"}, With(&Options::record_format, emu::RecordingFormat::kWebm)},
       {{"--record-f", "gif"}, With(&Options::record_format, emu::RecordingFormat::kGif)},
+      {{"--record-format=mkv"}, With(&Options::record_format, emu::RecordingFormat::kMkv)},
+      {{"--record-format", "mp4"}, With(&Options::record_format, emu::RecordingFormat::kMp4)},
       {{"--pi=shots"}, With(&Options::pictures, std::string("shots"))},
       {{"--pictures", "My Pictures"}, With(&Options::pictures, std::string("My Pictures"))},
       {{"--"}, {}},
