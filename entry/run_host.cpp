@@ -32,7 +32,7 @@ int FailToStart(const std::string& line, Video video) {
 }  // namespace
 
 int RunHost(int argc, const char* const* argv, void (*entry)()) {
-  const ParseOutcome parsed = ParseOptions(argc, argv);
+  const ParseOutcome parsed = ParseOptions(argc, argv, BuildBackends{NEBULOR_HAVE_WINDOW, NEBULOR_HAVE_TERMINAL});
   if (!parsed.options) {
     if (parsed.exit_code != 0) return FailToStart(parsed.message, parsed.video);
     std::cout << parsed.message;

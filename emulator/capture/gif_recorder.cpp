@@ -259,6 +259,8 @@ std::string GifEncoder::Finish(const PictureMetadata& metadata) {
 
 }  // namespace
 
+bool HasGifEncoder() { return true; }
+
 std::unique_ptr<FrameEncoder> OpenGifEncoder(const std::string& path, int fps, std::string& error) {
   File temp(std::tmpfile());
   if (!temp) {

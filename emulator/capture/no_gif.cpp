@@ -5,8 +5,10 @@
 
 namespace emu {
 
+bool HasGifEncoder() { return false; }
+
 std::unique_ptr<FrameEncoder> OpenGifEncoder(const std::string& path, int, std::string& error) {
-  error = "cannot record " + path + ": this build records no GIFs";
+  error = "cannot record " + path + ": " + UnrecordableReason(RecordingFormat::kGif);
   return nullptr;
 }
 

@@ -5,8 +5,11 @@
 
 namespace emu {
 
-std::unique_ptr<FrameEncoder> OpenVideoEncoder(const std::string& path, RecordingFormat, int, std::string& error) {
-  error = "cannot record " + path + ": this build records no videos";
+bool HasVideoEncoder() { return false; }
+
+std::unique_ptr<FrameEncoder> OpenVideoEncoder(const std::string& path, RecordingFormat format, int,
+                                               std::string& error) {
+  error = "cannot record " + path + ": " + UnrecordableReason(format);
   return nullptr;
 }
 

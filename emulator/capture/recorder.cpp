@@ -118,6 +118,11 @@ const char* RecordingExtension(RecordingFormat format) {
   return "";
 }
 
+std::string UnrecordableReason(RecordingFormat format) {
+  if (format == RecordingFormat::kGif) return HasGifEncoder() ? "" : "this build records no GIFs";
+  return HasVideoEncoder() ? "" : "this build records no videos";
+}
+
 std::unique_ptr<Recorder> OpenRecorder(const std::string& path, int fps, std::string& error) {
   const std::optional<RecordingFormat> format = RecordingFormatOf(path);
   if (!format) {

@@ -32,6 +32,13 @@ class FrameEncoder {
   virtual std::string Finish(const PictureMetadata& metadata) = 0;
 };
 
+// Whether this build has the encoders: each encoder's file says yes, its
+// stand-in in a build that leaves the library out says no.
+bool HasGifEncoder();
+bool HasVideoEncoder();
+// Why this build cannot record the format, or an empty text when it can.
+std::string UnrecordableReason(RecordingFormat format);
+
 // The encoders, each in a file of its own; nullptr and an error text when
 // the file cannot be made.
 std::unique_ptr<FrameEncoder> OpenGifEncoder(const std::string& path, int fps, std::string& error);

@@ -318,6 +318,8 @@ std::string MakeTemporaryFile(const char* extension) {
 
 }  // namespace
 
+bool HasVideoEncoder() { return true; }
+
 std::unique_ptr<FrameEncoder> OpenVideoEncoder(const std::string& path, RecordingFormat format, int fps,
                                                std::string& error) {
   // FFmpeg's own messages would add lines to the one that says what failed.

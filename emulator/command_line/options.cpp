@@ -287,9 +287,12 @@ std::string Apply(int index, std::string_view value, Options& options) {
     case kRecordOption: {
       if (value.empty()) return "--record needs a file name";
       const std::string path(value);
-      if (!RecordingFormatOf(path))
+      const std::optional<RecordingFormat> format = RecordingFormatOf(path);
+      if (!format)
         return "--record takes a file ending in " + OneOfFormats(kRecordingFormats, RecordingExtension) + ", not " +
                Quoted(path);
+      if (const std::string why = UnrecordableReason(*format); !why.empty())
+        return "--record: cannot record " + Quoted(path) + ": " + why;
       const std::string reason = UnwritableReason(path);
       if (!reason.empty()) return "--record: cannot write " + Quoted(path) + ": " + reason;
       options.record = path;
@@ -341,7 +344,7 @@ std::vector<KeyHelp> TerminalKeyHelp() {
   };
 }
 
-std::string UsageText() {
+std::string UsageText(BuildBackends backends) {
   std::string out =
       "Usage: nebulor [OPTION]...\n"
       "Simulates a disk galaxy hit by a huge point mass, on an emulated PC.\n"
@@ -387,6 +390,17 @@ std::string UsageText() {
                   "signal that would end the process, such as SIGTERM or SIGHUP); 2 for a bad option or key script, "
                   "or when the chosen screen cannot be opened. A crash restores the terminal, says so in one line "
                   "and ends with its signal.");
+  std::vector<std::string> left_out;
+  if (!backends.window) left_out.emplace_back("the window (--video=window)");
+  if (!backends.terminal) left_out.emplace_back("the terminal (--video=terminal)");
+  if (!HasVideoEncoder()) left_out.emplace_back("video recordings (MP4, WebM, MKV)");
+  if (!HasGifEncoder()) left_out.emplace_back("GIF recordings");
+  if (!left_out.empty()) {
+    std::string parts;
+    for (std::size_t i = 0; i < left_out.size(); ++i)
+      parts += (i == 0 ? "" : i + 1 == left_out.size() ? " and " : ", ") + left_out[i];
+    AppendParagraph(out, "This build leaves out " + parts + ": asking for them is an error.");
+  }
   return out;
 }
 
@@ -396,7 +410,7 @@ std::string VersionText() {
          "Free software under the GNU GPL version 3 or later; there is NO WARRANTY.\n";
 }
 
-ParseOutcome ParseOptions(int argc, const char* const* argv) {
+ParseOutcome ParseOptions(int argc, const char* const* argv, BuildBackends backends) {
   std::vector<option> long_options;
   for (int i = 0; i < kOptionCount; ++i)
     long_options.push_back(option{OptionTable()[i].name,
@@ -429,7 +443,7 @@ ParseOutcome ParseOptions(int argc, const char* const* argv) {
         return fail("unknown option " + Quoted(std::string("-") + static_cast<char>(optopt)) + " (see --help)");
       return fail("--" + std::string(OptionTable()[known].name) + " takes no value");
     }
-    if (index == kHelpOption) return {std::nullopt, UsageText(), 0, options.video};
+    if (index == kHelpOption) return {std::nullopt, UsageText(backends), 0, options.video};
     if (index == kVersionOption) return {std::nullopt, VersionText(), 0, options.video};
     const std::string error = Apply(index, optarg != nullptr ? optarg : "", options);
     if (!error.empty()) return fail(error);

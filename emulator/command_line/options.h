@@ -36,12 +36,18 @@ struct ParseOutcome {
   Video video = Video::kAuto;
 };
 
+// The backends this build holds; --help names those it leaves out.
+struct BuildBackends {
+  bool window = true;
+  bool terminal = true;
+};
+
 // Reads the command line through getopt_long: "--name=value" or "--name
 // value", unambiguous abbreviations, "--" ending the options.
-ParseOutcome ParseOptions(int argc, const char* const* argv);
+ParseOutcome ParseOptions(int argc, const char* const* argv, BuildBackends backends = {});
 
 // The text of --help; no line is wider than 80 columns.
-std::string UsageText();
+std::string UsageText(BuildBackends backends = {});
 
 // A row of the emulator keys in --help: the keys, as --help names them, and
 // what they do.

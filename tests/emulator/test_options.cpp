@@ -295,3 +295,42 @@ TEST(Options, HelpFitsEightyColumnsAndCoversEndingsStatusAndPictures) {
                             "Exit status", "nebulor-YYYYMMDD-HHMMSS.png", "pictures folder", "--pictures"})
     EXPECT_NE(help.find(topic), std::string::npos) << topic;
 }
+
+TEST(Options, ABuildNamesWhatItLeavesOutAndRefusesToRecordIt) {
+  struct Case {
+    emu::BuildBackends backends;
+    const char* named;
+    bool left_out;
+  } const cases[] = {
+      {{true, true}, "the window (--video=window)", false},
+      {{false, true}, "the window (--video=window)", true},
+      {{true, false}, "the terminal (--video=terminal)", true},
+      {{true, true}, "video recordings (MP4, WebM, MKV)", !emu::HasVideoEncoder()},
+      {{true, true}, "GIF recordings", !emu::HasGifEncoder()},
+  };
+  for (const Case& c : cases) {
+    // The paragraph as one line, whatever its wrapping.
+    std::string help;
+    for (const char ch : emu::UsageText(c.backends))
+      if (ch != '\n' || help.empty() || help.back() != ' ') help += ch == '\n' ? ' ' : ch;
+    EXPECT_EQ(help.find(c.named) != std::string::npos, c.left_out) << c.named;
+    if (c.left_out) {
+      EXPECT_NE(help.find(": asking for them is an error."), std::string::npos) << c.named;
+    }
+  }
+
+  test_support::TempFolder folder;
+  for (const char* extension : {".mp4", ".webm", ".mkv", ".gif"}) {
+    const std::string path = folder.Path(std::string("run") + extension), arg = "--record=" + path;
+    const std::string why = emu::UnrecordableReason(*emu::RecordingFormatOf(path));
+    const auto parsed = Parse({arg.c_str()});
+    if (why.empty()) {
+      ASSERT_TRUE(parsed.options) << parsed.message;
+      EXPECT_EQ(parsed.options->record, path);
+    } else {
+      EXPECT_EQ(parsed.exit_code, 2);
+      EXPECT_EQ(parsed.message, "nebulor: --record: cannot record '" + path + "': " + why);
+      EXPECT_FALSE(std::filesystem::exists(path)) << "a refused recording leaves no file";
+    }
+  }
+}
