@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The redraw against a plain reference drawing, pixel for pixel on both pages,
-// over many random states in every adapter mode. The reference rounds with
-// std::round, checks each coordinate on its own and writes into plain arrays:
-// it shares no code with the redraw or with the device's drawing.
+// The redraw against the reference drawing of the views
+// (tests/support/reference_views.h), pixel for pixel on both pages, over many
+// random states in every adapter mode.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +24,8 @@
 #include "sim/step.h"
 #include "tests/support/modes.h"
 #include "tests/support/pixels.h"
+#include "tests/support/reference_views.h"
+#include "tests/support/state_scene.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -41,84 +42,30 @@ constexpr double kFar[] = {32767.0,  32767.49, 32767.5,  -32768.0, -32768.5, -32
                            16383.5,  16384.0,  -16384.0, -16384.5, -16385.0, 40000.0,   65546.0,
                            -65377.0, 1e300,    -1e300,   kInf,     -kInf,    kNaN};
 
-std::optional<int> Round16(double v) {
-  if (!(std::fabs(v) < 1e6)) return std::nullopt;
-  const double r = std::round(v);
-  if (r < -32768 || r > 32767) return std::nullopt;
-  return static_cast<int>(r);
-}
-
-std::optional<int> Sum16(std::optional<int> a, int b) {
-  if (!a || *a + b < -32768 || *a + b > 32767) return std::nullopt;
-  return *a + b;
-}
-
-std::optional<int> Twice16(std::optional<int> v) { return v ? Round16(2.0 * *v) : std::nullopt; }
-
-// What DrawViews must leave on the pages, drawn the plain way.
+// What DrawViews must leave on the pages: the reference drawing of the views
+// on the page the program draws on, starting from what the pages held.
 class Reference {
  public:
-  Reference(const platform::GraphicsDevice& device, const test_support::Pixels& outline)
-      : mode_(device.Mode()), outline_(outline), page_(DisplayGeometry.ActivePage) {
+  Reference(const platform::GraphicsDevice& device, const test_support::AdapterMode& mode)
+      : layout_(test_support::LayoutOf(mode)), page_(DisplayGeometry.ActivePage) {
     for (int p = 0; p < 2; ++p) pages_[p].assign(device.Page(p).begin(), device.Page(p).end());
   }
 
   const Page& Of(int page) const { return pages_[page]; }
 
-  void Draw() {
-    const DisplayGlobals& g = DisplayGeometry;
-    if (g.PageFlip) page_ = 1 - page_;
-    const double m = Target.Mass + Intruder.Mass;
-    double cx = Target.X, cy = Target.Y, cz = Target.Z;
-    if (m != 0.0) {
-      cx = (Target.Mass * Target.X + Intruder.Mass * Intruder.X) / m;
-      cy = (Target.Mass * Target.Y + Intruder.Mass * Intruder.Y) / m;
-      cz = (Target.Mass * Target.Z + Intruder.Mass * Intruder.Z) / m;
-    }
-    const int n = std::clamp<int>(GalaxyParams.TotalStars, 0, MaxStars);
-    const int half = g.MaxX / 2;
-    for (int view = 0; view < 2; ++view) {
-      x1_ = view == 0 ? 1 : half + 1;
-      x2_ = view == 0 ? half - 1 : g.MaxX - 1;
-      y2_ = g.MaxY - 1;
-      for (int y = 1; y <= y2_; ++y)
-        for (int x = x1_; x <= x2_; ++x) Set(x, y, 0);
-      const auto row = [&](double y, double z) { return view == 0 ? Round16(y - cy) : Twice16(Round16(z - cz)); };
-      for (const Body* b : {&Target, &Intruder}) {
-        const std::optional<int> ox = Round16(b->X - cx);
-        const std::optional<int> oy = row(b->Y, b->Z);
-        if (!ox || !oy) continue;
-        const std::optional<int> column = Round16(*ox * g.AspectFactor + g.ViewCenterX);
-        const std::optional<int> r = Round16(*oy + g.ViewCenterY);
-        if (!column || !r) continue;
-        for (const auto& [dx, dy] : outline_) Plot(*column + dx, *r + dy, b == &Target ? 15 : 12);
-      }
-      for (int k = 1; k <= n; ++k) {
-        const std::optional<int> sx = Round16(StarSet.X[k] - cx);
-        const std::optional<int> column = Sum16(sx ? Round16(*sx * g.AspectFactor) : std::nullopt, g.ViewCenterX);
-        const std::optional<int> r = Sum16(row(StarSet.Y[k], StarSet.Z[k]), g.ViewCenterY);
-        if (column && r) Plot(*column, *r, view == 0 ? 14 : 11);
-      }
-    }
+  // With the aspect factor the test gave the program, or with the mode's
+  // own when the program kept the one its setup measured.
+  void Draw(std::optional<double> aspect) {
+    if (DisplayGeometry.PageFlip) page_ = 1 - page_;
+    layout_.aspect = aspect.value_or(mode_aspect_);
+    test_support::DrawReferenceViews(layout_, test_support::SceneOfState(), pages_[page_]);
   }
 
  private:
-  void Set(int x, int y, int colour) {
-    const int stored = mode_.colours == 2 ? colour != 0 : colour & 15;
-    pages_[page_][static_cast<std::size_t>(y * mode_.width + x)] = static_cast<std::uint8_t>(stored);
-  }
-
-  // x and y relative to the current view's upper-left corner (x1_, 1).
-  void Plot(int x, int y, int colour) {
-    if (x < 0 || x > x2_ - x1_ || y < 0 || y > y2_ - 1) return;
-    Set(x + x1_, y + 1, colour);
-  }
-
-  const platform::GraphicsMode& mode_;
-  const test_support::Pixels& outline_;
+  test_support::ViewLayout layout_;
+  double mode_aspect_ = layout_.aspect;
   std::array<Page, 2> pages_;
   int page_;
-  int x1_ = 0, x2_ = 0, y2_ = 0;
 };
 
 // Random states that reach every case the rounding and clipping tell apart.
@@ -140,7 +87,8 @@ class States {
     const double cz = m == 0 ? Target.Z : (mt * Target.Z + mi * Intruder.Z) / m;
     // Besides the mode's own factor: one that turns odd offsets into halves,
     // and one so small that a star beyond 16 bits would scale back into view.
-    DisplayGeometry.AspectFactor = Pick<double>({aspect_, aspect_, 1.5, 0.5, 0.004});
+    aspect_ = Pick<std::optional<double>>({std::nullopt, std::nullopt, 1.5, 0.5, 0.004});
+    DisplayGeometry.AspectFactor = aspect_.value_or(measured_aspect_);
     const int n = Pick<int>({0, 1, 3, 7, 8, 9, 17, 1499, MaxStars, Uniform(0, MaxStars)});
     GalaxyParams.TotalStars = static_cast<std::int16_t>(Chance(0.05) ? Pick<int>({-4, 2000}) : n);
     const int width = g.MaxX / 2;
@@ -151,7 +99,11 @@ class States {
     }
   }
 
-  void KeepAspect() { aspect_ = DisplayGeometry.AspectFactor; }
+  // Keeps the factor the display's setup measured, for the frames that use it.
+  void KeepAspect() { measured_aspect_ = DisplayGeometry.AspectFactor; }
+  // The factor the last state gave the program, or nothing when it kept the
+  // measured one.
+  std::optional<double> Aspect() const { return aspect_; }
 
  private:
   // An offset within about a view's reach, often on an integer or a half, or
@@ -171,7 +123,8 @@ class States {
   }
 
   std::mt19937_64 random_;
-  double aspect_ = 1.0;
+  double measured_aspect_ = 1.0;
+  std::optional<double> aspect_;
 };
 
 // The first pixel where two pages differ, or nothing.
@@ -189,13 +142,13 @@ TEST_P(ViewsExact, EveryFrameEqualsTheReferenceOnBothPages) {
   const test_support::TestMachine machine(GetParam().adapter);
   SetupDisplay();
   const platform::GraphicsDevice& device = machine.machine.Graphics();
-  Reference reference(device, GetParam().circle);
+  Reference reference(device, GetParam());
   States states(0x5eed0000u + static_cast<unsigned>(GetParam().adapter));
   states.KeepAspect();
   for (int frame = 0; frame < 60; ++frame) {
     states.Next();
     DrawViews();
-    reference.Draw();
+    reference.Draw(states.Aspect());
     for (int page = 0; page < 2; ++page) {
       const std::optional<std::string> difference =
           FirstDifference(device.Page(page), reference.Of(page), device.Mode().width);
