@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The redraw against the reference drawing of the views
-// (tests/support/reference_views.h), pixel for pixel on both pages, over many
-// random states in every adapter mode.
+// (tests/support/reference_views.h), pixel for pixel on both pages: over many
+// random states in every adapter mode, and one star and one body at a time on
+// the edges of the rounding, the 16-bit range and the viewports.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <span>
 #include <string>
@@ -161,6 +163,125 @@ INSTANTIATE_TEST_SUITE_P(Adapters, ViewsExact, testing::ValuesIn(test_support::A
                          [](const testing::TestParamInfo<test_support::AdapterMode>& p) {
                            return std::string(p.param.name);
                          });
+
+// The conversion to a screen integer on its edges: halves, the ends of the
+// 16-bit range, values past it that a wider integer would still hold, and
+// values no integer holds.
+TEST(ScreenInteger, TheReferenceAndTheProgramConvertTheEdgesAlike) {
+  struct Case {
+    double v;
+    std::optional<int> expected;
+  };
+  for (const Case& c :
+       {Case{0.5, 1}, Case{-0.5, -1}, Case{2.5, 3}, Case{-2.5, -3}, Case{0.49999999999999994, 0},
+        Case{-0.49999999999999994, 0}, Case{32767.0, 32767}, Case{32767.49, 32767}, Case{32767.5, std::nullopt},
+        Case{-32768.0, -32768}, Case{-32768.49, -32768}, Case{-32768.5, std::nullopt}, Case{65546.0, std::nullopt},
+        Case{0x1p31, std::nullopt}, Case{1e300, std::nullopt}, Case{kInf, std::nullopt}, Case{-kInf, std::nullopt},
+        Case{kNaN, std::nullopt}}) {
+    SCOPED_TRACE(c.v);
+    EXPECT_EQ(test_support::ScreenInteger(c.v), c.expected);
+    const ScreenInt program = ToScreen(c.v);
+    EXPECT_EQ(program ? std::optional<int>(*program) : std::nullopt, c.expected);
+  }
+}
+
+// One star, and the INTRUDER, at an offset from the TARGET; their masses
+// cancel, so the views centre on the TARGET, at the origin. The star's place
+// by the rule pins the reference, which also says whether each view shows
+// it; the program's frame must equal the reference's on the whole page.
+struct EdgeCase {
+  const char* name;
+  double aspect;  // 0 keeps the mode's own
+  double dx, dy, dz;
+  test_support::StarPlace place;
+  bool in_top, in_side;
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* out) { *out << c.name; }
+
+class ViewEdges : public testing::TestWithParam<EdgeCase> {};
+
+TEST_P(ViewEdges, TheProgramDrawsTheReferenceFrame) {
+  const EdgeCase& c = GetParam();
+  const test_support::AdapterMode& vga = test_support::ModeOf(Adapter::kVga);
+  const test_support::TestMachine machine(vga.adapter);
+  SetupDisplay();
+  const platform::GraphicsDevice& device = machine.machine.Graphics();
+  Reference reference(device, vga);
+  const std::optional<double> aspect = c.aspect != 0 ? std::optional<double>(c.aspect) : std::nullopt;
+  if (aspect) DisplayGeometry.AspectFactor = *aspect;
+  Target = Body{0, 0, 0, 0, 0, 0, 5};
+  Intruder = Body{c.dx, c.dy, c.dz, 0, 0, 0, -5};
+  GalaxyParams.TotalStars = 1;
+  StarSet.X[1] = c.dx;
+  StarSet.Y[1] = c.dy;
+  StarSet.Z[1] = c.dz;
+  DrawViews();
+  reference.Draw(aspect);
+
+  test_support::ViewLayout layout = test_support::LayoutOf(vga);
+  layout.aspect = aspect.value_or(layout.aspect);
+  const test_support::StarPlace place = test_support::PlaceOfStar(layout, c.dx, c.dy, c.dz);
+  EXPECT_EQ(place.column, c.place.column);
+  EXPECT_EQ(place.top_row, c.place.top_row);
+  EXPECT_EQ(place.side_row, c.place.side_row);
+  const int page = device.ActivePage();
+  const Page& expected = reference.Of(page);
+  const auto star_at = [&](int x1, std::optional<int> row, std::uint8_t colour) {
+    const std::size_t i = static_cast<std::size_t>((1 + *row) * vga.width + x1 + *c.place.column);
+    return expected[i] == colour;
+  };
+  const auto count = [&](std::uint8_t colour) { return std::count(expected.begin(), expected.end(), colour); };
+  EXPECT_EQ(count(14), c.in_top ? 1 : 0);
+  EXPECT_EQ(count(11), c.in_side ? 1 : 0);
+  if (c.in_top) {
+    EXPECT_TRUE(star_at(1, c.place.top_row, 14));
+  }
+  if (c.in_side) {
+    EXPECT_TRUE(star_at((vga.width - 1) / 2 + 1, c.place.side_row, 11));
+  }
+  EXPECT_EQ(FirstDifference(device.Page(page), expected, vga.width), std::nullopt);
+}
+
+constexpr std::nullopt_t kNone = std::nullopt;
+constexpr double kUnderHalf = 0.49999999999999994;
+
+// On the VGA screen the centre of mass sits at (159, 239) of both viewports;
+// the top view is 318 columns wide, the side view 319, both 478 rows high.
+INSTANTIATE_TEST_SUITE_P(
+    Edges, ViewEdges,
+    testing::Values(
+        EdgeCase{"HalvesRoundAwayFromZero", 0, 0.5, -0.5, 0.5, {160, 238, 241}, true, true},
+        EdgeCase{"NegativeHalvesRoundAwayFromZero", 0, -2.5, 2.5, -2.5, {156, 242, 233}, true, true},
+        EdgeCase{"JustUnderAHalfRoundsDown", 0, kUnderHalf, -kUnderHalf, kUnderHalf, {159, 239, 239}, true, true},
+        // Rounded after scaling, 0.75 would give 160.
+        EdgeCase{"OffsetRoundedBeforeScaling", 1.5, 0.5, 0, 0, {161, 239, 239}, true, true},
+        // -10.5 rounds to -11 before the centre is added; the body's 148.5
+        // rounds to 149.
+        EdgeCase{"ScaledHalfRoundsBeforeTheCentre", 1.5, -7, 0, 0, {148, 239, 239}, true, true},
+        EdgeCase{"FirstColumnAndRow", 0, -159, -239, -119, {0, 0, 1}, true, true},
+        EdgeCase{"LeftOfAndAboveTheViews", 0, -159.5, -239.5, -119.5, {-1, -1, -1}, false, false},
+        EdgeCase{"LastColumnOfTheSideViewOnly", 0, 158.5, 238, 119, {318, 477, 477}, false, true},
+        EdgeCase{"BelowTheViews", 0, 0, 238.5, 119.5, {159, 478, 479}, false, false},
+        // A small aspect factor scales every 16-bit offset into view; one
+        // past 16 bits has no column, however small it would scale.
+        EdgeCase{"Largest16BitOffsetScalesIntoView", 0.004, 32767.49, 0, 0, {290, 239, 239}, true, true},
+        EdgeCase{"Smallest16BitOffsetScalesIntoView", 0.004, -32768.49, 0, 0, {28, 239, 239}, true, true},
+        EdgeCase{"OffsetJustPast16BitsHasNoColumn", 0.004, 32767.5, 0, 0, {kNone, 239, 239}, false, false},
+        EdgeCase{"NegativeOffsetJustPast16BitsHasNoColumn", 0.004, -32768.5, 0, 0, {kNone, 239, 239}, false, false},
+        EdgeCase{"FarOffsetHasNoColumn", 0.004, 35000, 0, 0, {kNone, 239, 239}, false, false},
+        EdgeCase{"ColumnPast16BitsDoesNotWrapIntoView", 0, 65546, 0, 0, {kNone, 239, 239}, false, false},
+        EdgeCase{"RowPast16BitsDoesNotWrapIntoView", 0, 0, 65541, 16389, {159, kNone, kNone}, false, false},
+        // Offsets that a 32-bit or 64-bit integer does not hold: converted to
+        // one and doubled, they would wrap onto the middle row.
+        EdgeCase{"ZPast32Bits", 0, 0, 0, 0x1p31, {159, 239, kNone}, true, false},
+        EdgeCase{"ZFarPastEveryInteger", 0, 0, 0, 1e300, {159, 239, kNone}, true, false},
+        EdgeCase{"ZInfinite", 0, 0, 0, -kInf, {159, 239, kNone}, true, false},
+        EdgeCase{"ZNotANumber", 0, 0, 0, kNaN, {159, 239, kNone}, true, false},
+        EdgeCase{"YNotANumber", 0, 0, kNaN, 0, {159, kNone, 239}, false, true},
+        EdgeCase{"XNotANumber", 0, kNaN, 0, 0, {kNone, 239, 239}, false, false},
+        EdgeCase{"XInfinite", 0.004, kInf, 0, 0, {kNone, 239, 239}, false, false}),
+    [](const testing::TestParamInfo<EdgeCase>& p) { return std::string(p.param.name); });
 
 // The values where a rounding shortcut goes wrong: just under one half, where
 // adding one half rounds up; halves, which go away from zero; the ends of the
