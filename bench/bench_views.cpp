@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 #include "bench/bench_support.h"
@@ -13,6 +13,9 @@
 #include "display/views.h"
 #include "platform/machine.h"
 #include "sim/step.h"
+#include "tests/support/modes.h"
+#include "tests/support/reference_views.h"
+#include "tests/support/state_scene.h"
 
 namespace {
 
@@ -103,73 +106,31 @@ void BM_ClearAndPlotBound(benchmark::State& state) {
   bench::SetPerStar(state);
 }
 
-// The same work as BM_WholePass done the plain way, as a scalar program
-// compiled at -O2 would: the scalar step, then both views on one of two plain
-// pages, each view cleared row by row, every offset rounded with lround, each
-// star's column rounded again in each view, and every pixel checked against
-// its view on its own.
+// The same work as BM_WholePass done the plain way: the scalar step, then
+// both views on one of two plain pages as the tests' reference drawing puts
+// them, a coordinate at a time and every pixel checked against its view.
 class PlainPass {
  public:
-  explicit PlainPass(const platform::GraphicsMode& mode)
-      : width_(mode.width), height_(mode.height), aspect_(10000.0 / mode.xasp) {
-    for (auto& page : pages_) page.assign(static_cast<std::size_t>(width_) * height_, 0);
-    for (auto* offsets : {&sx_, &sy_, &sz_}) offsets->assign(MaxStars + 1, 0);
+  explicit PlainPass(const test_support::AdapterMode& mode) : layout_(test_support::LayoutOf(mode)) {
+    for (auto& page : pages_) page.assign(static_cast<std::size_t>(mode.width) * mode.height, 0);
   }
 
   void Run() {
-    const int n = GalaxyParams.TotalStars;
-    KickDriftStars(1, n);
+    KickDriftStars(1, GalaxyParams.TotalStars);
     KickDriftBodies();
     page_ = 1 - page_;
-    const double m = Target.Mass + Intruder.Mass;
-    const double cx = (Target.Mass * Target.X + Intruder.Mass * Intruder.X) / m;
-    const double cy = (Target.Mass * Target.Y + Intruder.Mass * Intruder.Y) / m;
-    const double cz = (Target.Mass * Target.Z + Intruder.Mass * Intruder.Z) / m;
-    for (int k = 1; k <= n; ++k) {
-      sx_[k] = std::lround(StarSet.X[k] - cx);
-      sy_[k] = std::lround(StarSet.Y[k] - cy);
-      sz_[k] = 2 * std::lround(StarSet.Z[k] - cz);
-    }
-    const long tx = std::lround(Target.X - cx), ix = std::lround(Intruder.X - cx);
-    const int half = (width_ - 1) / 2, cx0 = (width_ - 1) / 4, cy0 = (height_ - 1) / 2;
-    for (int view = 0; view < 2; ++view) {
-      const int x1 = view == 0 ? 1 : half + 1, x2 = view == 0 ? half - 1 : width_ - 2;
-      for (int y = 1; y <= height_ - 2; ++y) std::fill(Row(y) + x1, Row(y) + x2 + 1, std::uint8_t{0});
-      const long ty = view == 0 ? std::lround(Target.Y - cy) : 2 * std::lround(Target.Z - cz);
-      const long iy = view == 0 ? std::lround(Intruder.Y - cy) : 2 * std::lround(Intruder.Z - cz);
-      Circle(x1, x2, std::lround(static_cast<double>(tx) * aspect_ + cx0), ty + cy0, 15);
-      Circle(x1, x2, std::lround(static_cast<double>(ix) * aspect_ + cx0), iy + cy0, 12);
-      const std::vector<long>& rows = view == 0 ? sy_ : sz_;
-      for (int k = 1; k <= n; ++k)
-        Plot(x1, x2, cx0 + std::lround(static_cast<double>(sx_[k]) * aspect_), rows[k] + cy0, view == 0 ? 14 : 11);
-    }
+    test_support::DrawReferenceViews(layout_, test_support::SceneOfState(), pages_[page_]);
   }
 
  private:
-  std::uint8_t* Row(int y) { return pages_[page_].data() + static_cast<std::ptrdiff_t>(y) * width_; }
-
-  void Plot(int x1, int x2, long x, long y, std::uint8_t colour) {
-    if (x < 0 || x > x2 - x1 || y < 0 || y > height_ - 3) return;
-    Row(static_cast<int>(y) + 1)[x1 + x] = colour;
-  }
-
-  // The radius-2 outline of the 640 x 480 mode.
-  void Circle(int x1, int x2, long x, long y, std::uint8_t colour) {
-    static constexpr std::array<std::pair<int, int>, 12> kOutline{
-        {{-1, -2}, {0, -2}, {1, -2}, {-2, -1}, {2, -1}, {-2, 0}, {2, 0}, {-2, 1}, {2, 1}, {-1, 2}, {0, 2}, {1, 2}}};
-    for (const auto& [dx, dy] : kOutline) Plot(x1, x2, x + dx, y + dy, colour);
-  }
-
-  int width_, height_;
-  double aspect_;
+  test_support::ViewLayout layout_;
   std::array<std::vector<std::uint8_t>, 2> pages_;
   int page_ = 0;
-  std::vector<long> sx_, sy_, sz_;
 };
 
 void BM_WholePassPlain(benchmark::State& state) {
   const OpenDisplay display(state.range(0));
-  PlainPass pass(display.machine.Graphics().Mode());
+  PlainPass pass(test_support::ModeOf(platform::Adapter::kVga));
   RunPasses(state, [&pass] { pass.Run(); });
 }
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The redraw against a plain reference drawing, pixel for pixel on both pages,
-// over many random states in every adapter mode. The reference rounds with
-// std::round, checks each coordinate on its own and writes into plain arrays:
-// it shares no code with the redraw or with the device's drawing.
+// The redraw against the reference drawing of the views
+// (tests/support/reference_views.h), pixel for pixel on both pages: over many
+// random states in every adapter mode, and one star and one body at a time on
+// the edges of the rounding, the 16-bit range and the viewports.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <span>
 #include <string>
@@ -25,6 +26,8 @@
 #include "sim/step.h"
 #include "tests/support/modes.h"
 #include "tests/support/pixels.h"
+#include "tests/support/reference_views.h"
+#include "tests/support/state_scene.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -41,84 +44,30 @@ constexpr double kFar[] = {32767.0,  32767.49, 32767.5,  -32768.0, -32768.5, -32
                            16383.5,  16384.0,  -16384.0, -16384.5, -16385.0, 40000.0,   65546.0,
                            -65377.0, 1e300,    -1e300,   kInf,     -kInf,    kNaN};
 
-std::optional<int> Round16(double v) {
-  if (!(std::fabs(v) < 1e6)) return std::nullopt;
-  const double r = std::round(v);
-  if (r < -32768 || r > 32767) return std::nullopt;
-  return static_cast<int>(r);
-}
-
-std::optional<int> Sum16(std::optional<int> a, int b) {
-  if (!a || *a + b < -32768 || *a + b > 32767) return std::nullopt;
-  return *a + b;
-}
-
-std::optional<int> Twice16(std::optional<int> v) { return v ? Round16(2.0 * *v) : std::nullopt; }
-
-// What DrawViews must leave on the pages, drawn the plain way.
+// What DrawViews must leave on the pages: the reference drawing of the views
+// on the page the program draws on, starting from what the pages held.
 class Reference {
  public:
-  Reference(const platform::GraphicsDevice& device, const test_support::Pixels& outline)
-      : mode_(device.Mode()), outline_(outline), page_(DisplayGeometry.ActivePage) {
+  Reference(const platform::GraphicsDevice& device, const test_support::AdapterMode& mode)
+      : layout_(test_support::LayoutOf(mode)), page_(DisplayGeometry.ActivePage) {
     for (int p = 0; p < 2; ++p) pages_[p].assign(device.Page(p).begin(), device.Page(p).end());
   }
 
   const Page& Of(int page) const { return pages_[page]; }
 
-  void Draw() {
-    const DisplayGlobals& g = DisplayGeometry;
-    if (g.PageFlip) page_ = 1 - page_;
-    const double m = Target.Mass + Intruder.Mass;
-    double cx = Target.X, cy = Target.Y, cz = Target.Z;
-    if (m != 0.0) {
-      cx = (Target.Mass * Target.X + Intruder.Mass * Intruder.X) / m;
-      cy = (Target.Mass * Target.Y + Intruder.Mass * Intruder.Y) / m;
-      cz = (Target.Mass * Target.Z + Intruder.Mass * Intruder.Z) / m;
-    }
-    const int n = std::clamp<int>(GalaxyParams.TotalStars, 0, MaxStars);
-    const int half = g.MaxX / 2;
-    for (int view = 0; view < 2; ++view) {
-      x1_ = view == 0 ? 1 : half + 1;
-      x2_ = view == 0 ? half - 1 : g.MaxX - 1;
-      y2_ = g.MaxY - 1;
-      for (int y = 1; y <= y2_; ++y)
-        for (int x = x1_; x <= x2_; ++x) Set(x, y, 0);
-      const auto row = [&](double y, double z) { return view == 0 ? Round16(y - cy) : Twice16(Round16(z - cz)); };
-      for (const Body* b : {&Target, &Intruder}) {
-        const std::optional<int> ox = Round16(b->X - cx);
-        const std::optional<int> oy = row(b->Y, b->Z);
-        if (!ox || !oy) continue;
-        const std::optional<int> column = Round16(*ox * g.AspectFactor + g.ViewCenterX);
-        const std::optional<int> r = Round16(*oy + g.ViewCenterY);
-        if (!column || !r) continue;
-        for (const auto& [dx, dy] : outline_) Plot(*column + dx, *r + dy, b == &Target ? 15 : 12);
-      }
-      for (int k = 1; k <= n; ++k) {
-        const std::optional<int> sx = Round16(StarSet.X[k] - cx);
-        const std::optional<int> column = Sum16(sx ? Round16(*sx * g.AspectFactor) : std::nullopt, g.ViewCenterX);
-        const std::optional<int> r = Sum16(row(StarSet.Y[k], StarSet.Z[k]), g.ViewCenterY);
-        if (column && r) Plot(*column, *r, view == 0 ? 14 : 11);
-      }
-    }
+  // With the aspect factor the test gave the program, or with the mode's
+  // own when the program kept the one its setup measured.
+  void Draw(std::optional<double> aspect) {
+    if (DisplayGeometry.PageFlip) page_ = 1 - page_;
+    layout_.aspect = aspect.value_or(mode_aspect_);
+    test_support::DrawReferenceViews(layout_, test_support::SceneOfState(), pages_[page_]);
   }
 
  private:
-  void Set(int x, int y, int colour) {
-    const int stored = mode_.colours == 2 ? colour != 0 : colour & 15;
-    pages_[page_][static_cast<std::size_t>(y * mode_.width + x)] = static_cast<std::uint8_t>(stored);
-  }
-
-  // x and y relative to the current view's upper-left corner (x1_, 1).
-  void Plot(int x, int y, int colour) {
-    if (x < 0 || x > x2_ - x1_ || y < 0 || y > y2_ - 1) return;
-    Set(x + x1_, y + 1, colour);
-  }
-
-  const platform::GraphicsMode& mode_;
-  const test_support::Pixels& outline_;
+  test_support::ViewLayout layout_;
+  double mode_aspect_ = layout_.aspect;
   std::array<Page, 2> pages_;
   int page_;
-  int x1_ = 0, x2_ = 0, y2_ = 0;
 };
 
 // Random states that reach every case the rounding and clipping tell apart.
@@ -140,7 +89,8 @@ class States {
     const double cz = m == 0 ? Target.Z : (mt * Target.Z + mi * Intruder.Z) / m;
     // Besides the mode's own factor: one that turns odd offsets into halves,
     // and one so small that a star beyond 16 bits would scale back into view.
-    DisplayGeometry.AspectFactor = Pick<double>({aspect_, aspect_, 1.5, 0.5, 0.004});
+    aspect_ = Pick<std::optional<double>>({std::nullopt, std::nullopt, 1.5, 0.5, 0.004});
+    DisplayGeometry.AspectFactor = aspect_.value_or(measured_aspect_);
     const int n = Pick<int>({0, 1, 3, 7, 8, 9, 17, 1499, MaxStars, Uniform(0, MaxStars)});
     GalaxyParams.TotalStars = static_cast<std::int16_t>(Chance(0.05) ? Pick<int>({-4, 2000}) : n);
     const int width = g.MaxX / 2;
@@ -151,7 +101,11 @@ class States {
     }
   }
 
-  void KeepAspect() { aspect_ = DisplayGeometry.AspectFactor; }
+  // Keeps the factor the display's setup measured, for the frames that use it.
+  void KeepAspect() { measured_aspect_ = DisplayGeometry.AspectFactor; }
+  // The factor the last state gave the program, or nothing when it kept the
+  // measured one.
+  std::optional<double> Aspect() const { return aspect_; }
 
  private:
   // An offset within about a view's reach, often on an integer or a half, or
@@ -171,7 +125,8 @@ class States {
   }
 
   std::mt19937_64 random_;
-  double aspect_ = 1.0;
+  double measured_aspect_ = 1.0;
+  std::optional<double> aspect_;
 };
 
 // The first pixel where two pages differ, or nothing.
@@ -189,13 +144,13 @@ TEST_P(ViewsExact, EveryFrameEqualsTheReferenceOnBothPages) {
   const test_support::TestMachine machine(GetParam().adapter);
   SetupDisplay();
   const platform::GraphicsDevice& device = machine.machine.Graphics();
-  Reference reference(device, GetParam().circle);
+  Reference reference(device, GetParam());
   States states(0x5eed0000u + static_cast<unsigned>(GetParam().adapter));
   states.KeepAspect();
   for (int frame = 0; frame < 60; ++frame) {
     states.Next();
     DrawViews();
-    reference.Draw();
+    reference.Draw(states.Aspect());
     for (int page = 0; page < 2; ++page) {
       const std::optional<std::string> difference =
           FirstDifference(device.Page(page), reference.Of(page), device.Mode().width);
@@ -208,6 +163,125 @@ INSTANTIATE_TEST_SUITE_P(Adapters, ViewsExact, testing::ValuesIn(test_support::A
                          [](const testing::TestParamInfo<test_support::AdapterMode>& p) {
                            return std::string(p.param.name);
                          });
+
+// The conversion to a screen integer on its edges: halves, the ends of the
+// 16-bit range, values past it that a wider integer would still hold, and
+// values no integer holds.
+TEST(ScreenInteger, TheReferenceAndTheProgramConvertTheEdgesAlike) {
+  struct Case {
+    double v;
+    std::optional<int> expected;
+  };
+  for (const Case& c :
+       {Case{0.5, 1}, Case{-0.5, -1}, Case{2.5, 3}, Case{-2.5, -3}, Case{0.49999999999999994, 0},
+        Case{-0.49999999999999994, 0}, Case{32767.0, 32767}, Case{32767.49, 32767}, Case{32767.5, std::nullopt},
+        Case{-32768.0, -32768}, Case{-32768.49, -32768}, Case{-32768.5, std::nullopt}, Case{65546.0, std::nullopt},
+        Case{0x1p31, std::nullopt}, Case{1e300, std::nullopt}, Case{kInf, std::nullopt}, Case{-kInf, std::nullopt},
+        Case{kNaN, std::nullopt}}) {
+    SCOPED_TRACE(c.v);
+    EXPECT_EQ(test_support::ScreenInteger(c.v), c.expected);
+    const ScreenInt program = ToScreen(c.v);
+    EXPECT_EQ(program ? std::optional<int>(*program) : std::nullopt, c.expected);
+  }
+}
+
+// One star, and the INTRUDER, at an offset from the TARGET; their masses
+// cancel, so the views centre on the TARGET, at the origin. The star's place
+// by the rule pins the reference, which also says whether each view shows
+// it; the program's frame must equal the reference's on the whole page.
+struct EdgeCase {
+  const char* name;
+  double aspect;  // 0 keeps the mode's own
+  double dx, dy, dz;
+  test_support::StarPlace place;
+  bool in_top, in_side;
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* out) { *out << c.name; }
+
+class ViewEdges : public testing::TestWithParam<EdgeCase> {};
+
+TEST_P(ViewEdges, TheProgramDrawsTheReferenceFrame) {
+  const EdgeCase& c = GetParam();
+  const test_support::AdapterMode& vga = test_support::ModeOf(Adapter::kVga);
+  const test_support::TestMachine machine(vga.adapter);
+  SetupDisplay();
+  const platform::GraphicsDevice& device = machine.machine.Graphics();
+  Reference reference(device, vga);
+  const std::optional<double> aspect = c.aspect != 0 ? std::optional<double>(c.aspect) : std::nullopt;
+  if (aspect) DisplayGeometry.AspectFactor = *aspect;
+  Target = Body{0, 0, 0, 0, 0, 0, 5};
+  Intruder = Body{c.dx, c.dy, c.dz, 0, 0, 0, -5};
+  GalaxyParams.TotalStars = 1;
+  StarSet.X[1] = c.dx;
+  StarSet.Y[1] = c.dy;
+  StarSet.Z[1] = c.dz;
+  DrawViews();
+  reference.Draw(aspect);
+
+  test_support::ViewLayout layout = test_support::LayoutOf(vga);
+  layout.aspect = aspect.value_or(layout.aspect);
+  const test_support::StarPlace place = test_support::PlaceOfStar(layout, c.dx, c.dy, c.dz);
+  EXPECT_EQ(place.column, c.place.column);
+  EXPECT_EQ(place.top_row, c.place.top_row);
+  EXPECT_EQ(place.side_row, c.place.side_row);
+  const int page = device.ActivePage();
+  const Page& expected = reference.Of(page);
+  const auto star_at = [&](int x1, std::optional<int> row, std::uint8_t colour) {
+    const std::size_t i = static_cast<std::size_t>((1 + *row) * vga.width + x1 + *c.place.column);
+    return expected[i] == colour;
+  };
+  const auto count = [&](std::uint8_t colour) { return std::count(expected.begin(), expected.end(), colour); };
+  EXPECT_EQ(count(14), c.in_top ? 1 : 0);
+  EXPECT_EQ(count(11), c.in_side ? 1 : 0);
+  if (c.in_top) {
+    EXPECT_TRUE(star_at(1, c.place.top_row, 14));
+  }
+  if (c.in_side) {
+    EXPECT_TRUE(star_at((vga.width - 1) / 2 + 1, c.place.side_row, 11));
+  }
+  EXPECT_EQ(FirstDifference(device.Page(page), expected, vga.width), std::nullopt);
+}
+
+constexpr std::nullopt_t kNone = std::nullopt;
+constexpr double kUnderHalf = 0.49999999999999994;
+
+// On the VGA screen the centre of mass sits at (159, 239) of both viewports;
+// the top view is 318 columns wide, the side view 319, both 478 rows high.
+INSTANTIATE_TEST_SUITE_P(
+    Edges, ViewEdges,
+    testing::Values(
+        EdgeCase{"HalvesRoundAwayFromZero", 0, 0.5, -0.5, 0.5, {160, 238, 241}, true, true},
+        EdgeCase{"NegativeHalvesRoundAwayFromZero", 0, -2.5, 2.5, -2.5, {156, 242, 233}, true, true},
+        EdgeCase{"JustUnderAHalfRoundsDown", 0, kUnderHalf, -kUnderHalf, kUnderHalf, {159, 239, 239}, true, true},
+        // Rounded after scaling, 0.75 would give 160.
+        EdgeCase{"OffsetRoundedBeforeScaling", 1.5, 0.5, 0, 0, {161, 239, 239}, true, true},
+        // -10.5 rounds to -11 before the centre is added; the body's 148.5
+        // rounds to 149.
+        EdgeCase{"ScaledHalfRoundsBeforeTheCentre", 1.5, -7, 0, 0, {148, 239, 239}, true, true},
+        EdgeCase{"FirstColumnAndRow", 0, -159, -239, -119, {0, 0, 1}, true, true},
+        EdgeCase{"LeftOfAndAboveTheViews", 0, -159.5, -239.5, -119.5, {-1, -1, -1}, false, false},
+        EdgeCase{"LastColumnOfTheSideViewOnly", 0, 158.5, 238, 119, {318, 477, 477}, false, true},
+        EdgeCase{"BelowTheViews", 0, 0, 238.5, 119.5, {159, 478, 479}, false, false},
+        // A small aspect factor scales every 16-bit offset into view; one
+        // past 16 bits has no column, however small it would scale.
+        EdgeCase{"Largest16BitOffsetScalesIntoView", 0.004, 32767.49, 0, 0, {290, 239, 239}, true, true},
+        EdgeCase{"Smallest16BitOffsetScalesIntoView", 0.004, -32768.49, 0, 0, {28, 239, 239}, true, true},
+        EdgeCase{"OffsetJustPast16BitsHasNoColumn", 0.004, 32767.5, 0, 0, {kNone, 239, 239}, false, false},
+        EdgeCase{"NegativeOffsetJustPast16BitsHasNoColumn", 0.004, -32768.5, 0, 0, {kNone, 239, 239}, false, false},
+        EdgeCase{"FarOffsetHasNoColumn", 0.004, 35000, 0, 0, {kNone, 239, 239}, false, false},
+        EdgeCase{"ColumnPast16BitsDoesNotWrapIntoView", 0, 65546, 0, 0, {kNone, 239, 239}, false, false},
+        EdgeCase{"RowPast16BitsDoesNotWrapIntoView", 0, 0, 65541, 16389, {159, kNone, kNone}, false, false},
+        // Offsets that a 32-bit or 64-bit integer does not hold: converted to
+        // one and doubled, they would wrap onto the middle row.
+        EdgeCase{"ZPast32Bits", 0, 0, 0, 0x1p31, {159, 239, kNone}, true, false},
+        EdgeCase{"ZFarPastEveryInteger", 0, 0, 0, 1e300, {159, 239, kNone}, true, false},
+        EdgeCase{"ZInfinite", 0, 0, 0, -kInf, {159, 239, kNone}, true, false},
+        EdgeCase{"ZNotANumber", 0, 0, 0, kNaN, {159, 239, kNone}, true, false},
+        EdgeCase{"YNotANumber", 0, 0, kNaN, 0, {159, kNone, 239}, false, true},
+        EdgeCase{"XNotANumber", 0, kNaN, 0, 0, {kNone, 239, 239}, false, false},
+        EdgeCase{"XInfinite", 0.004, kInf, 0, 0, {kNone, 239, 239}, false, false}),
+    [](const testing::TestParamInfo<EdgeCase>& p) { return std::string(p.param.name); });
 
 // The values where a rounding shortcut goes wrong: just under one half, where
 // adding one half rounds up; halves, which go away from zero; the ends of the

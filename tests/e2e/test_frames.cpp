@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The frame a run shows after many steps, checked pixel for pixel against
 // a plain re-computation of the encounter written here from the formulas and
-// drawn here into a plain array, so that no fault of the program's graphics
-// device can hide on both sides.
+// drawn by the reference drawing of the views into a plain array, so that no
+// fault of the program's simulation, views or graphics device can hide on
+// both sides.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "tests/support/modes.h"
 #include "tests/support/pixels.h"
 #include "tests/support/read_back.h"
+#include "tests/support/reference_views.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -33,68 +37,16 @@ const Scenario kScenarios[] = {
 };
 
 using test_support::AdapterMode;
+using Page = std::vector<std::uint8_t>;
 
-// A screen of one mode as colour numbers, drawn on without the graphics
-// device: the two view frames, then points and radius-2 circles clipped to the
-// current viewport.
-class ExpectedScreen {
- public:
-  explicit ExpectedScreen(const AdapterMode& mode)
-      : mode_(mode), pixels_(static_cast<std::size_t>(mode.width * mode.height), 0) {
-    const int max_x = mode.width - 1, max_y = mode.height - 1;
-    // The frames are outlines in the largest colour number.
-    const auto largest = static_cast<std::uint8_t>(mode.colours - 1);
-    for (const int x1 : {0, max_x / 2}) {
-      const int x2 = x1 == 0 ? max_x / 2 : max_x;
-      for (int x = x1; x <= x2; ++x) {
-        Set(x, 0, largest);
-        Set(x, max_y, largest);
-      }
-      for (int y = 0; y <= max_y; ++y) {
-        Set(x1, y, largest);
-        Set(x2, y, largest);
-      }
-    }
-  }
-
-  // Clears the viewport with corners (x1, y1) and (x2, y2) and draws into it
-  // from now on.
-  void Viewport(int x1, int y1, int x2, int y2) {
-    view_ = {x1, y1, x2, y2};
-    for (int y = y1; y <= y2; ++y)
-      for (int x = x1; x <= x2; ++x) Set(x, y, 0);
-  }
-  void Point(int x, int y, std::uint8_t colour) {
-    const int sx = view_.x1 + x, sy = view_.y1 + y;
-    if (sx >= view_.x1 && sx <= view_.x2 && sy >= view_.y1 && sy <= view_.y2) Set(sx, sy, colour);
-  }
-  void Circle(int x, int y, std::uint8_t colour) {
-    for (const auto& [dx, dy] : mode_.circle) Point(x + dx, y + dy, colour);
-  }
-
-  std::uint8_t At(int x, int y) const { return pixels_[static_cast<std::size_t>(y * mode_.width + x)]; }
-  // The lit pixels inside a box, relative to its upper-left corner.
-  test_support::Pixels LitIn(int x1, int y1, int x2, int y2) const {
-    test_support::Pixels lit;
-    for (int y = y1; y <= y2; ++y)
-      for (int x = x1; x <= x2; ++x)
-        if (At(x, y) != 0) lit.insert({x - x1, y - y1});
-    return lit;
-  }
-
- private:
-  struct Box {
-    int x1, y1, x2, y2;
-  };
-  // The two-colour modes keep every colour but black as the foreground.
-  void Set(int x, int y, std::uint8_t colour) {
-    pixels_[static_cast<std::size_t>(y * mode_.width + x)] = mode_.colours == 2 && colour != 0 ? 1 : colour;
-  }
-
-  const AdapterMode& mode_;
-  std::vector<std::uint8_t> pixels_;
-  Box view_{0, 0, 0, 0};
-};
+// The lit pixels of a page inside a box, relative to its upper-left corner.
+test_support::Pixels LitIn(const Page& page, int width, int x1, int y1, int x2, int y2) {
+  test_support::Pixels lit;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x)
+      if (page[static_cast<std::size_t>(y * width + x)] != 0) lit.insert({x - x1, y - y1});
+  return lit;
+}
 
 struct Point {
   double x, y, z, vx, vy, vz, m;
@@ -155,26 +107,21 @@ struct Encounter {
     intruder.z += intruder.vz;
   }
 
-  // Draws both views as the program draws a frame.
-  void Draw(const AdapterMode& mode, ExpectedScreen& screen) const {
-    const int max_x = mode.width - 1, max_y = mode.height - 1;
-    const double a = 10000.0 / mode.xasp;
-    const int cx0 = max_x / 4, cy0 = max_y / 2;
-    const double mt = target.m, mi = intruder.m;
-    const double cx = (mt * target.x + mi * intruder.x) / (mt + mi);
-    const double cy = (mt * target.y + mi * intruder.y) / (mt + mi);
-    const double cz = (mt * target.z + mi * intruder.z) / (mt + mi);
-    const auto r = [](double v) { return static_cast<int>(std::round(v)); };
-    for (int view = 0; view < 2; ++view) {
-      if (view == 0)
-        screen.Viewport(1, 1, max_x / 2 - 1, max_y - 1);
-      else
-        screen.Viewport(max_x / 2 + 1, 1, max_x - 1, max_y - 1);
-      const auto row = [&](const Point& p) { return view == 0 ? r(p.y - cy) + cy0 : 2 * r(p.z - cz) + cy0; };
-      screen.Circle(r(r(target.x - cx) * a + cx0), row(target), 15);
-      screen.Circle(r(r(intruder.x - cx) * a + cx0), row(intruder), 12);
-      for (const Point& s : stars) screen.Point(cx0 + r(r(s.x - cx) * a), row(s), view == 0 ? 14 : 11);
+  // The screen a frame of this state shows: the views' frames, then both
+  // views as the reference draws them.
+  Page Screen(const AdapterMode& mode) const {
+    std::vector<double> x, y, z;
+    for (const Point& s : stars) {
+      x.push_back(s.x);
+      y.push_back(s.y);
+      z.push_back(s.z);
     }
+    const auto body = [](const Point& p) { return test_support::ReferenceBody{p.x, p.y, p.z, p.m}; };
+    const test_support::ViewLayout layout = test_support::LayoutOf(mode);
+    Page page(static_cast<std::size_t>(mode.width * mode.height), 0);
+    test_support::DrawReferenceFrames(layout, page);
+    test_support::DrawReferenceViews(layout, {body(target), body(intruder), {x, y, z}}, page);
+    return page;
   }
 };
 
@@ -187,12 +134,11 @@ TEST(Frames, ExpectedCirclesSitOnTheWorkedColumns) {
   const Encounter encounter({"equal masses, no stars", "", 0, 0, 1.0, 100, 0, 0, 0, 0, 0}, ega.height - 1);
   test_support::Pixels circles = test_support::Moved(ega.circle, 94, 174);
   circles.merge(test_support::Moved(ega.circle, 224, 174));
-  ExpectedScreen screen(ega);
-  encounter.Draw(ega, screen);
-  EXPECT_EQ(screen.LitIn(1, 1, 318, 348), circles) << "top view";
-  EXPECT_EQ(screen.LitIn(320, 1, 638, 348), circles) << "side view";
-  EXPECT_EQ(screen.At(1 + 94 - 2, 1 + 174), 15) << "the TARGET's colour";
-  EXPECT_EQ(screen.At(1 + 224 + 2, 1 + 174), 12) << "the INTRUDER's colour";
+  const Page screen = encounter.Screen(ega);
+  EXPECT_EQ(LitIn(screen, ega.width, 1, 1, 318, 348), circles) << "top view";
+  EXPECT_EQ(LitIn(screen, ega.width, 320, 1, 638, 348), circles) << "side view";
+  EXPECT_EQ(screen[(1 + 174) * ega.width + 1 + 94 - 2], 15) << "the TARGET's colour";
+  EXPECT_EQ(screen[(1 + 174) * ega.width + 1 + 224 + 2], 12) << "the INTRUDER's colour";
 }
 
 TEST(Frames, ShotAfter301StepsEqualsTheRecomputedFrameOnEveryAdapter) {
@@ -210,15 +156,14 @@ TEST(Frames, ShotAfter301StepsEqualsTheRecomputedFrameOnEveryAdapter) {
 
       Encounter encounter(scenario, mode.height - 1);
       for (int step = 0; step < 301; ++step) encounter.Step();
-      ExpectedScreen screen(mode);
-      encounter.Draw(mode, screen);
+      const Page screen = encounter.Screen(mode);
 
       ASSERT_EQ(png.width, mode.width);
       ASSERT_EQ(png.height, mode.height);
       int differing = 0, lit = 0;
       for (int y = 0; y < png.height; ++y)
         for (int x = 0; x < png.width; ++x) {
-          if (png.At(x, y) != screen.At(x, y)) ++differing;
+          if (png.At(x, y) != screen[static_cast<std::size_t>(y * png.width + x)]) ++differing;
           if (png.At(x, y) != 0) ++lit;
         }
       EXPECT_EQ(differing, 0);
