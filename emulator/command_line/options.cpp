@@ -291,10 +291,10 @@ std::string Apply(int index, std::string_view value, Options& options) {
       if (!format)
         return "--record takes a file ending in " + OneOfFormats(kRecordingFormats, RecordingExtension) + ", not " +
                Quoted(path);
-      if (const std::string why = UnrecordableReason(*format); !why.empty())
-        return "--record: cannot record " + Quoted(path) + ": " + why;
       const std::string reason = UnwritableReason(path);
       if (!reason.empty()) return "--record: cannot write " + Quoted(path) + ": " + reason;
+      if (const std::string why = UnrecordableReason(*format); !why.empty())
+        return "--record: cannot record " + Quoted(path) + ": " + why;
       options.record = path;
       return "";
     }

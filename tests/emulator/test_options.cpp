@@ -91,6 +91,9 @@ TEST(Options, CommandLinesThatRun) {
       {{"--video=headless", "--keys=<Enter*9>", "--fps=0", "--scale=3", "--fullscreen", record_gif.c_str()}, all},
   };
   for (const auto& c : cases) {
+    // A format the build leaves out is refused (ABuildNamesWhatItLeavesOut...).
+    if (!c.expected.record.empty() && !emu::UnrecordableReason(*emu::RecordingFormatOf(c.expected.record)).empty())
+      continue;
     const auto parsed = Parse(c.args);
     ASSERT_TRUE(parsed.options) << Joined(c.args) << ": " << parsed.message;
     EXPECT_EQ(*parsed.options, c.expected) << Joined(c.args);
