@@ -9,6 +9,9 @@
 #include <utility>
 
 #include "emulator/capture/picture_paths.h"
+#include "emulator/capture/png_file.h"
+#include "emulator/capture/shown_picture.h"
+#include "emulator/capture/text_dump.h"
 #include "emulator/message.h"
 #include "emulator/paste.h"
 #include "emulator/rate_ladder.h"

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "emulator/backend.h"
-#include "emulator/capture/picture.h"
+#include "emulator/capture/indexed_image.h"
+#include "emulator/capture/picture_metadata.h"
 #include "emulator/capture/recorder.h"
 #include "emulator/command_line/key_script.h"
 #include "emulator/command_line/options.h"
