@@ -26,7 +26,7 @@ int Emulator::Run(void (*entry)()) {
   platform::Machine machine(options_.adapter, *this);
   platform::MachineScope scope(machine);
   machine_ = &machine;
-  RestartRateMeasure();
+  rate_meter_.Restart(backend_.Now());
   if (!options_.record.empty()) {
     recording_path_ = options_.record;
     StartRecording();
@@ -59,10 +59,9 @@ bool Emulator::OnKeyPoll(platform::Machine&) {
 void Emulator::OnKeyWait(platform::Machine&) {
   AtMoment(Moment::kKeyWait);
   // A program waiting for a key shows no frames: there is no rate to tell.
-  waiting_for_key_ = true;
+  rate_meter_.Hold();
   WaitForKey();
-  waiting_for_key_ = false;
-  RestartRateMeasure();
+  rate_meter_.Release(backend_.Now());
 }
 
 void Emulator::WaitForKey() {
@@ -191,17 +190,22 @@ void Emulator::Command(HostCommand command) {
       break;
     case HostCommand::kTogglePause:
       paused_ = !paused_;
-      // A pause stops the emulated clock: no frames are made up after it.
-      if (!paused_) next_frame_ = next_tick_ = backend_.Now();
-      RestartRateMeasure();
+      // A pause stops the emulated clock: no frames are made up after it,
+      // and there is no rate to tell while it lasts.
+      if (paused_) {
+        rate_meter_.Hold();
+      } else {
+        next_frame_ = next_tick_ = backend_.Now();
+        rate_meter_.Release(backend_.Now());
+      }
       break;
     case HostCommand::kSlower:
       fps_ = RateStepDown(fps_);
-      RestartRateMeasure();
+      rate_meter_.Restart(backend_.Now());
       break;
     case HostCommand::kFaster:
       fps_ = RateStepUp(fps_);
-      RestartRateMeasure();
+      rate_meter_.Restart(backend_.Now());
       break;
     case HostCommand::kToggleFullscreen: break;  // the backend handles its own window
   }
@@ -217,7 +221,7 @@ void Emulator::ShowFrame() {
     next_frame_ = NextFrameTime(next_frame_);
   }
   const platform::ShownScreen shown = machine_->Shown();
-  NoteFrameShown();
+  rate_meter_.FrameShown(backend_.Now());
   backend_.Present(shown, Status());
   if (RecordsInRealTime()) {
     if (backend_.Now() >= next_tick_) RecordTick();
@@ -357,11 +361,7 @@ const HostStatus& Emulator::Status() {
     status_.notice.assign(notice_);
   else
     status_.notice.clear();
-  // Measured once the program has shown frames for a whole second at one
-  // rate, without waiting for a key or a pause.
-  status_.reached_fps = !waiting_for_key_ && !paused_ && backend_.Now() - measured_from_ >= std::chrono::seconds(1)
-                            ? static_cast<int>(shown_.size() - first_shown_)
-                            : -1;
+  status_.reached_fps = rate_meter_.Reached(backend_.Now());
   return status_;
 }
 
@@ -369,24 +369,6 @@ void Emulator::Tell(const std::string& message) {
   WriteMessage(message);
   notice_ = message;
   notice_until_ = backend_.Now() + std::chrono::seconds(4);
-}
-
-// The times go in a vector that sheds its expired front once it is half of
-// it: a deque pushed at one end and popped at the other allocates as it goes.
-void Emulator::NoteFrameShown() {
-  const HostTime now = backend_.Now();
-  shown_.push_back(now);
-  while (shown_[first_shown_] <= now - std::chrono::seconds(1)) ++first_shown_;
-  if (first_shown_ > shown_.size() / 2) {
-    shown_.erase(shown_.begin(), shown_.begin() + static_cast<std::ptrdiff_t>(first_shown_));
-    first_shown_ = 0;
-  }
-}
-
-void Emulator::RestartRateMeasure() {
-  shown_.clear();
-  first_shown_ = 0;
-  measured_from_ = backend_.Now();
 }
 
 std::string Emulator::TypedKeys() const {

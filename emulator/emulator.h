@@ -14,6 +14,7 @@
 #include "emulator/capture/recorder.h"
 #include "emulator/command_line/key_script.h"
 #include "emulator/command_line/options.h"
+#include "emulator/rate_meter.h"
 #include "platform/machine.h"
 
 namespace emu {
@@ -75,9 +76,6 @@ class Emulator final : public platform::MachineHost, private InputSink {
   // Says where a picture went, on standard error and for a few seconds in
   // the status the backend shows.
   void Tell(const std::string& message);
-  void NoteFrameShown();
-  // Starts the measure of the rate reached afresh, from now.
-  void RestartRateMeasure();
   // The key script typed so far, with the idle polls up to now.
   std::string TypedKeys() const;
   // The options and the key script typed so far, up to now, that reproduce
@@ -107,10 +105,7 @@ class Emulator final : public platform::MachineHost, private InputSink {
   bool paused_ = false;
   HostTime next_frame_{};
   HostStatus status_;
-  std::vector<HostTime> shown_;  // when the frames of the last second were shown, from first_shown_ on
-  std::size_t first_shown_ = 0;
-  HostTime measured_from_{};
-  bool waiting_for_key_ = false;
+  RateMeter rate_meter_;
   std::string notice_;
   HostTime notice_until_{};
   std::unique_ptr<Recorder> recorder_;
