@@ -27,12 +27,9 @@ int Emulator::Run(void (*entry)()) {
   platform::MachineScope scope(machine);
   machine_ = &machine;
   rate_meter_.Restart(backend_.Now());
-  if (!options_.record.empty()) {
-    recording_path_ = options_.record;
-    StartRecording();
-  }
+  if (!options_.record.empty()) StartRecording(options_.record);
   const int exit_code = platform::RunProgram(entry);
-  if (recorder_) StopRecording(true);
+  if (recording_) StopRecording(true);
   backend_.Finish(machine.Text(), Status());
   machine_ = nullptr;
   return exit_code;
@@ -80,8 +77,8 @@ void Emulator::WaitForKey() {
       return;
     }
     if (RecordsInRealTime()) {
-      backend_.WaitInput(*this, next_tick_);
-      if (RecordsInRealTime() && !paused_ && backend_.Now() >= next_tick_) RecordTick();
+      backend_.WaitInput(*this, recording_->NextSample());
+      if (RecordsInRealTime() && !paused_ && backend_.Now() >= recording_->NextSample()) RecordTick();
     } else {
       backend_.WaitInput(*this, std::nullopt);
     }
@@ -181,11 +178,11 @@ void Emulator::Command(HostCommand command) {
       break;
     }
     case HostCommand::kToggleRecording:
-      if (recorder_) {
+      if (recording_) {
         StopRecording(false);
       } else {
-        recording_path_ = NewPicturePath(RecordingExtension(options_.record_format));
-        if (!recording_path_.empty()) StartRecording();
+        const std::string path = NewPicturePath(RecordingExtension(options_.record_format));
+        if (!path.empty()) StartRecording(path);
       }
       break;
     case HostCommand::kTogglePause:
@@ -195,7 +192,8 @@ void Emulator::Command(HostCommand command) {
       if (paused_) {
         rate_meter_.Hold();
       } else {
-        next_frame_ = next_tick_ = backend_.Now();
+        next_frame_ = backend_.Now();
+        if (recording_) recording_->ScheduleSample(next_frame_);
         rate_meter_.Release(backend_.Now());
       }
       break;
@@ -215,33 +213,31 @@ void Emulator::Command(HostCommand command) {
 void Emulator::PresentAgain() { backend_.Present(machine_->Shown(), Status()); }
 
 void Emulator::ShowFrame() {
-  frame_due_ = true;
+  if (recording_) recording_->MarkFrameDue();
   if (backend_.Watched() && fps_ > 0) {
     while (backend_.Now() < next_frame_ && !machine_->BreakRequested()) backend_.WaitInput(*this, next_frame_);
-    next_frame_ = NextFrameTime(next_frame_);
+    next_frame_ = NextFrameTime(next_frame_, fps_);
   }
   const platform::ShownScreen shown = machine_->Shown();
   rate_meter_.FrameShown(backend_.Now());
   backend_.Present(shown, Status());
   if (RecordsInRealTime()) {
-    if (backend_.Now() >= next_tick_) RecordTick();
-  } else if (recorder_) {
-    Record(shown, repeats_.Next(fps_ > 0 ? fps_ : recording_fps_));
+    if (backend_.Now() >= recording_->NextSample()) RecordTick();
+  } else if (recording_) {
+    Record(shown);
   }
-  frame_due_ = false;
 }
 
-HostTime Emulator::NextFrameTime(HostTime due) const {
+HostTime Emulator::NextFrameTime(HostTime due, int fps) const {
   // A frame late by up to a tenth of a second is made up by those after it.
-  const int fps = fps_ > 0 ? fps_ : recording_fps_;
   return std::max(due, backend_.Now() - std::chrono::milliseconds(100)) + std::chrono::microseconds(1000000 / fps);
 }
 
-bool Emulator::RecordsInRealTime() const { return recorder_ && backend_.Watched() && !machine_->Shown().graphics; }
+bool Emulator::RecordsInRealTime() const { return recording_ && backend_.Watched() && !machine_->Shown().graphics; }
 
 void Emulator::RecordTick() {
-  next_tick_ = NextFrameTime(next_tick_);
-  Record(machine_->Shown(), repeats_.Next(fps_ > 0 ? fps_ : recording_fps_));
+  recording_->ScheduleSample(NextFrameTime(recording_->NextSample(), recording_->CountedFps(fps_)));
+  Record(machine_->Shown());
 }
 
 void Emulator::RecordedPicture(const platform::ShownScreen& shown, IndexedImage& frame) const {
@@ -251,27 +247,16 @@ void Emulator::RecordedPicture(const platform::ShownScreen& shown, IndexedImage&
   if (!shown.graphics && backend_.Watched() && CursorBlinkShown(backend_.Now())) DrawTextCursor(*shown.text, frame);
 }
 
-void Emulator::Record(const platform::ShownScreen& shown, int copies) {
+void Emulator::Record(const platform::ShownScreen& shown) {
   IndexedImage frame;
   RecordedPicture(shown, frame);
-  last_dropped_ = copies == 0;
-  if (last_dropped_)
-    dropped_ = std::move(frame);
-  else if (!AddFrames(std::move(frame), copies))
-    StopRecording(false);
+  if (!recording_->Add(std::move(frame), fps_, FrameMayWait())) StopRecording(false);
 }
 
-bool Emulator::AddFrames(IndexedImage frame, int copies) {
-  // Where real time runs on, a frame may wait for the encoder only until the
-  // next one is due.
-  const MayWait may_wait = [this] {
-    return !backend_.Watched() || fps_ == 0 || backend_.Now() < std::max(next_frame_, next_tick_);
+MayWait Emulator::FrameMayWait() const {
+  return [this] {
+    return !backend_.Watched() || fps_ == 0 || backend_.Now() < std::max(next_frame_, recording_->NextSample());
   };
-  for (int copy = 1; copy <= copies; ++copy) {
-    ++recorded_;
-    if (!recorder_->AddFrame(copy < copies ? frame : std::move(frame), may_wait)) return false;
-  }
-  return true;
 }
 
 void Emulator::PollInput() { backend_.WaitInput(*this, backend_.Now()); }
@@ -310,50 +295,40 @@ void Emulator::TakeScreenshot(const std::string& path, bool reserved) {
   }
 }
 
-void Emulator::StartRecording() {
+void Emulator::StartRecording(const std::string& path) {
+  const int video_fps = fps_ > 0 ? fps_ : 60;
   std::string error;
-  recording_fps_ = fps_ > 0 ? fps_ : 60;
-  recorder_ = OpenRecorder(recording_path_, recording_fps_, error);
-  if (!recorder_) {
+  std::unique_ptr<Recorder> recorder = OpenRecorder(path, video_fps, error);
+  if (!recorder) {
     Warn(error);
     return;
   }
-  repeats_ = FrameRepeats(recording_fps_);
-  recorded_ = 0;
-  last_dropped_ = false;
-  next_tick_ = backend_.Now();
-  if (backend_.Watched()) Tell("recording to " + recording_path_);
+  recording_.emplace(std::move(recorder), path, video_fps, backend_.Now());
+  if (backend_.Watched()) Tell("recording to " + path);
 }
 
 void Emulator::StopRecording(bool program_ended) {
-  // The file ends with the frame the key script reproduces: the screen
-  // shown now while the program runs, when it is not recorded yet (the next
-  // frame waits for its time, or the text screen changed since its last
-  // sample); else the last frame shown, when a slower video dropped it; and
-  // a recording of nothing holds the screen as it is.
+  // The file ends with the frame the key script reproduces. While the
+  // program runs, that is the screen shown now when it is not recorded yet:
+  // the next frame waits for its time, or the text screen changed since its
+  // last sample.
   IndexedImage now;
-  if (!program_ended && (frame_due_ || RecordsInRealTime())) {
-    RecordedPicture(machine_->Shown(), now);
-    AddFrames(std::move(now), 1);
-  } else if (last_dropped_) {
-    AddFrames(std::move(dropped_), 1);
-  } else if (recorded_ == 0) {
-    RecordedPicture(machine_->Shown(), now);
-    AddFrames(std::move(now), 1);
-  }
-  const std::string error = recorder_->Close(Reproduction());
-  recorder_.reset();
+  RecordedPicture(machine_->Shown(), now);
+  const bool now_unrecorded = !program_ended && (recording_->FrameDue() || RecordsInRealTime());
+  const std::string error = recording_->Close(std::move(now), now_unrecorded, Reproduction(), FrameMayWait());
+  const std::string path = recording_->Path();
+  recording_.reset();
   if (!error.empty())
     Warn(error);
   else if (backend_.Watched())
-    Tell("recording saved to " + recording_path_);
+    Tell("recording saved to " + path);
 }
 
 void Emulator::Warn(const std::string& message) const { WriteMessage(message); }
 
 const HostStatus& Emulator::Status() {
   status_.paused = paused_;
-  status_.recording = recorder_ != nullptr;
+  status_.recording = recording_.has_value();
   status_.fps = fps_;
   status_.broken = machine_->BreakRequested() || machine_->EndedByBreak();
   typed_.WriteWithWait(idle_polls_, status_.typed);

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <deque>
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +12,7 @@
 #include "emulator/capture/indexed_image.h"
 #include "emulator/capture/picture_metadata.h"
 #include "emulator/capture/recorder.h"
+#include "emulator/capture/recording.h"
 #include "emulator/command_line/key_script.h"
 #include "emulator/command_line/options.h"
 #include "emulator/rate_meter.h"
@@ -49,18 +50,19 @@ class Emulator final : public platform::MachineHost, private InputSink {
   enum class Moment { kKeyPoll, kKeyWait, kPageShown };
   void AtMoment(Moment moment);
   void ShowFrame();
-  // The time a frame due at due is followed by the next.
-  HostTime NextFrameTime(HostTime due) const;
+  // The time a frame due at due is followed by the next at fps.
+  HostTime NextFrameTime(HostTime due, int fps) const;
   // A watched text screen is recorded as sampled at the frame rate in real
   // time, so that the cursor's blink and typing show as the user saw them.
   bool RecordsInRealTime() const;
   void RecordTick();
   // The screen shown as the recording holds it.
   void RecordedPicture(const platform::ShownScreen& shown, IndexedImage& frame) const;
-  // Adds copies of the screen shown to the recording; none keeps it aside.
-  void Record(const platform::ShownScreen& shown, int copies);
-  // False when the recording cannot go on.
-  bool AddFrames(IndexedImage frame, int copies);
+  // Adds the screen shown to the recording; stops it when it cannot go on.
+  void Record(const platform::ShownScreen& shown);
+  // Where real time runs on, a frame may wait for the encoder only until
+  // the next one is due.
+  MayWait FrameMayWait() const;
   void PollInput();
   void WaitWhilePaused();
   // A new file for a picture the user asks for, in the pictures folder;
@@ -68,7 +70,7 @@ class Emulator final : public platform::MachineHost, private InputSink {
   std::string NewPicturePath(const char* extension);
   // reserved: the file was made for this shot, and goes when it fails.
   void TakeScreenshot(const std::string& path, bool reserved);
-  void StartRecording();
+  void StartRecording(const std::string& path);
   void StopRecording(bool program_ended);
   void Warn(const std::string& message) const;
   // The status for a frame, kept in status_ so that a frame builds no text.
@@ -108,15 +110,7 @@ class Emulator final : public platform::MachineHost, private InputSink {
   RateMeter rate_meter_;
   std::string notice_;
   HostTime notice_until_{};
-  std::unique_ptr<Recorder> recorder_;
-  std::string recording_path_;
-  int recording_fps_ = 60;
-  FrameRepeats repeats_{60};
-  std::int64_t recorded_ = 0;  // frames in the recording
-  bool frame_due_ = false;     // a frame waits for its time and is not recorded yet
-  bool last_dropped_ = false;  // the last frame shown is not in the recording,
-  IndexedImage dropped_;       // but here
-  HostTime next_tick_{};       // the next sample of a text screen recorded in real time
+  std::optional<Recording> recording_;
 };
 
 }  // namespace emu
