@@ -30,7 +30,7 @@ int Emulator::Run(void (*entry)()) {
   if (!options_.record.empty()) StartRecording(options_.record);
   const int exit_code = platform::RunProgram(entry);
   if (recording_) StopRecording(true);
-  backend_.Finish(machine.Text(), Status());
+  backend_.Finish(machine.Text(), UpdateStatus());
   machine_ = nullptr;
   return exit_code;
 }
@@ -46,7 +46,7 @@ bool Emulator::OnKeyPoll(platform::Machine&) {
     return false;
   }
   if (ScriptDone()) {
-    ReleaseTypedKeys();
+    ReleaseWaitingKeys();
     if (!backend_.Watched() && !machine_->Keys().Available()) EndUnwatchedRun();
   }
   if (!machine_->Keys().Available()) ++idle_polls_;
@@ -70,7 +70,7 @@ void Emulator::WaitForKey() {
     pending_wait_ = 0;
     if (machine_->Keys().Available() || machine_->BreakRequested()) return;
     if (!ScriptDone()) continue;
-    ReleaseTypedKeys();
+    ReleaseWaitingKeys();
     if (machine_->Keys().Available()) return;
     if (!backend_.Watched()) {
       EndUnwatchedRun();
@@ -78,7 +78,7 @@ void Emulator::WaitForKey() {
     }
     if (RecordsInRealTime()) {
       backend_.WaitInput(*this, recording_->NextSample());
-      if (RecordsInRealTime() && !paused_ && backend_.Now() >= recording_->NextSample()) RecordTick();
+      if (RecordsInRealTime() && !paused_ && backend_.Now() >= recording_->NextSample()) RecordSample();
     } else {
       backend_.WaitInput(*this, std::nullopt);
     }
@@ -110,8 +110,8 @@ void Emulator::RunScript() {
     const ScriptItem& item = script_[next_item_];
     if (const auto* keys = std::get_if<ScriptKeys>(&item)) {
       Deliver(keys->key);
-      if (++repeats_typed_ < keys->count) continue;
-      repeats_typed_ = 0;
+      if (++script_repeats_done_ < keys->count) continue;
+      script_repeats_done_ = 0;
     } else if (const auto* wait = std::get_if<ScriptWait>(&item)) {
       pending_wait_ = wait->polls;
     } else if (const auto* shot = std::get_if<ScriptShot>(&item)) {
@@ -127,9 +127,9 @@ void Emulator::RunScript() {
 }
 
 void Emulator::Deliver(const platform::BiosKey& key) {
-  typed_.Wait(idle_polls_);
+  replay_script_.Wait(idle_polls_);
   idle_polls_ = 0;
-  typed_.Key(key);
+  replay_script_.Key(key);
   if (key.code == 0)
     machine_->Keys().PushExtended(key.scan);
   else
@@ -144,19 +144,19 @@ void Emulator::EndUnwatchedRun() {
 
 // Typed keys go to the keyboard as they come; a pasted key waits until the
 // program has taken every key before it, as if typed by hand.
-void Emulator::ReleaseTypedKeys() {
-  while (!typed_ahead_.empty()) {
-    const TypedKey typed = typed_ahead_.front();
-    if (typed.pasted && machine_->Keys().Available()) return;
-    Deliver(typed.key);
-    typed_ahead_.pop_front();
-    if (typed.pasted) return;
+void Emulator::ReleaseWaitingKeys() {
+  while (!keys_waiting_.empty()) {
+    const WaitingKey waiting = keys_waiting_.front();
+    if (waiting.pasted && machine_->Keys().Available()) return;
+    Deliver(waiting.key);
+    keys_waiting_.pop_front();
+    if (waiting.pasted) return;
   }
 }
 
 void Emulator::Key(platform::BiosKey key) {
-  typed_ahead_.push_back({key});
-  if (ScriptDone()) ReleaseTypedKeys();
+  keys_waiting_.push_back({key});
+  if (ScriptDone()) ReleaseWaitingKeys();
 }
 
 void Emulator::Paste(std::string_view utf8) {
@@ -164,8 +164,8 @@ void Emulator::Paste(std::string_view utf8) {
   if (pasted.left_out > 0)
     Warn("left out of the paste: " + std::to_string(pasted.left_out) +
          (pasted.left_out == 1 ? " character" : " characters") + " that code page 437 cannot show");
-  for (const platform::BiosKey& key : pasted.keys) typed_ahead_.push_back({key, true});
-  if (ScriptDone()) ReleaseTypedKeys();
+  for (const platform::BiosKey& key : pasted.keys) keys_waiting_.push_back({key, true});
+  if (ScriptDone()) ReleaseWaitingKeys();
 }
 
 void Emulator::UserBreak() { machine_->RequestBreak(); }
@@ -210,7 +210,7 @@ void Emulator::Command(HostCommand command) {
   PresentAgain();  // with the status the command changed
 }
 
-void Emulator::PresentAgain() { backend_.Present(machine_->Shown(), Status()); }
+void Emulator::PresentAgain() { backend_.Present(machine_->Shown(), UpdateStatus()); }
 
 void Emulator::ShowFrame() {
   if (recording_) recording_->MarkFrameDue();
@@ -220,9 +220,9 @@ void Emulator::ShowFrame() {
   }
   const platform::ShownScreen shown = machine_->Shown();
   rate_meter_.FrameShown(backend_.Now());
-  backend_.Present(shown, Status());
+  backend_.Present(shown, UpdateStatus());
   if (RecordsInRealTime()) {
-    if (backend_.Now() >= recording_->NextSample()) RecordTick();
+    if (backend_.Now() >= recording_->NextSample()) RecordSample();
   } else if (recording_) {
     Record(shown);
   }
@@ -235,7 +235,7 @@ HostTime Emulator::NextFrameTime(HostTime due, int fps) const {
 
 bool Emulator::RecordsInRealTime() const { return recording_ && backend_.Watched() && !machine_->Shown().graphics; }
 
-void Emulator::RecordTick() {
+void Emulator::RecordSample() {
   recording_->ScheduleSample(NextFrameTime(recording_->NextSample(), recording_->CountedFps(fps_)));
   Record(machine_->Shown());
 }
@@ -326,12 +326,12 @@ void Emulator::StopRecording(bool program_ended) {
 
 void Emulator::Warn(const std::string& message) const { WriteMessage(message); }
 
-const HostStatus& Emulator::Status() {
+const HostStatus& Emulator::UpdateStatus() {
   status_.paused = paused_;
   status_.recording = recording_.has_value();
   status_.fps = fps_;
   status_.broken = machine_->BreakRequested() || machine_->EndedByBreak();
-  typed_.WriteWithWait(idle_polls_, status_.typed);
+  replay_script_.WriteWithWait(idle_polls_, status_.typed);
   if (backend_.Now() < notice_until_)
     status_.notice.assign(notice_);
   else
@@ -346,9 +346,9 @@ void Emulator::Tell(const std::string& message) {
   notice_until_ = backend_.Now() + std::chrono::seconds(4);
 }
 
-std::string Emulator::TypedKeys() const {
+std::string Emulator::ReplayKeys() const {
   std::string keys;
-  typed_.WriteWithWait(idle_polls_, keys);
+  replay_script_.WriteWithWait(idle_polls_, keys);
   return keys;
 }
 
@@ -358,7 +358,7 @@ PictureMetadata Emulator::Reproduction() const {
   // whatever it is, so it changes no picture.
   metadata.options =
       std::string("--video=headless --adapter=") + AdapterName(options_.adapter) + " --fps=" + std::to_string(fps_);
-  metadata.keys = TypedKeys();
+  metadata.keys = ReplayKeys();
   return metadata;
 }
 

@@ -45,7 +45,7 @@ class Emulator final : public platform::MachineHost, private InputSink {
   void Deliver(const platform::BiosKey& key);
   // A run without keyboard ends with its key script, as a user break.
   void EndUnwatchedRun();
-  void ReleaseTypedKeys();
+  void ReleaseWaitingKeys();
   // The moments at which the program's screen may become a frame.
   enum class Moment { kKeyPoll, kKeyWait, kPageShown };
   void AtMoment(Moment moment);
@@ -55,7 +55,8 @@ class Emulator final : public platform::MachineHost, private InputSink {
   // A watched text screen is recorded as sampled at the frame rate in real
   // time, so that the cursor's blink and typing show as the user saw them.
   bool RecordsInRealTime() const;
-  void RecordTick();
+  // Adds a sample of the text screen recorded in real time.
+  void RecordSample();
   // The screen shown as the recording holds it.
   void RecordedPicture(const platform::ShownScreen& shown, IndexedImage& frame) const;
   // Adds the screen shown to the recording; stops it when it cannot go on.
@@ -73,13 +74,15 @@ class Emulator final : public platform::MachineHost, private InputSink {
   void StartRecording(const std::string& path);
   void StopRecording(bool program_ended);
   void Warn(const std::string& message) const;
-  // The status for a frame, kept in status_ so that a frame builds no text.
-  const HostStatus& Status();
+  // Brings status_ up to date for a frame and gives it; kept from frame to
+  // frame so that a frame builds no text.
+  const HostStatus& UpdateStatus();
   // Says where a picture went, on standard error and for a few seconds in
   // the status the backend shows.
   void Tell(const std::string& message);
-  // The key script typed so far, with the idle polls up to now.
-  std::string TypedKeys() const;
+  // The key script that replays the run: the keys delivered so far, with
+  // the idle polls up to now.
+  std::string ReplayKeys() const;
   // The options and the key script typed so far, up to now, that reproduce
   // the run on the headless host.
   PictureMetadata Reproduction() const;
@@ -90,17 +93,17 @@ class Emulator final : public platform::MachineHost, private InputSink {
   platform::Machine* machine_ = nullptr;
 
   std::size_t next_item_ = 0;
-  int repeats_typed_ = 0;  // of the current item, when it repeats a key
+  int script_repeats_done_ = 0;  // of the current item, when it repeats a key
   int pending_wait_ = 0;
   // Real keys that arrive while the script types or a paste is typed.
-  struct TypedKey {
+  struct WaitingKey {
     platform::BiosKey key;
     bool pasted = false;
   };
-  std::deque<TypedKey> typed_ahead_;
+  std::deque<WaitingKey> keys_waiting_;
 
-  KeyScriptWriter typed_;     // the script typed so far
-  long long idle_polls_ = 0;  // polls answered no since the last key
+  KeyScriptWriter replay_script_;  // the keys delivered so far, with the waits between them
+  long long idle_polls_ = 0;       // polls answered no since the last key
 
   int fps_ = 60;
   bool flipping_ = false;  // the program shows its frames with SetVisualPage
