@@ -9,6 +9,9 @@
 #include <utility>
 
 #include "emulator/capture/picture_paths.h"
+#include "emulator/capture/png_file.h"
+#include "emulator/capture/shown_picture.h"
+#include "emulator/capture/text_dump.h"
 #include "emulator/message.h"
 #include "emulator/paste.h"
 #include "emulator/rate_ladder.h"
@@ -23,14 +26,11 @@ int Emulator::Run(void (*entry)()) {
   platform::Machine machine(options_.adapter, *this);
   platform::MachineScope scope(machine);
   machine_ = &machine;
-  RestartRateMeasure();
-  if (!options_.record.empty()) {
-    recording_path_ = options_.record;
-    StartRecording();
-  }
+  rate_meter_.Restart(backend_.Now());
+  if (!options_.record.empty()) StartRecording(options_.record);
   const int exit_code = platform::RunProgram(entry);
-  if (recorder_) StopRecording(true);
-  backend_.Finish(machine.Text(), Status());
+  if (recording_) StopRecording(true);
+  backend_.Finish(machine.Text(), UpdateStatus());
   machine_ = nullptr;
   return exit_code;
 }
@@ -46,7 +46,7 @@ bool Emulator::OnKeyPoll(platform::Machine&) {
     return false;
   }
   if (ScriptDone()) {
-    ReleaseTypedKeys();
+    ReleaseWaitingKeys();
     if (!backend_.Watched() && !machine_->Keys().Available()) EndUnwatchedRun();
   }
   if (!machine_->Keys().Available()) ++idle_polls_;
@@ -56,10 +56,9 @@ bool Emulator::OnKeyPoll(platform::Machine&) {
 void Emulator::OnKeyWait(platform::Machine&) {
   AtMoment(Moment::kKeyWait);
   // A program waiting for a key shows no frames: there is no rate to tell.
-  waiting_for_key_ = true;
+  rate_meter_.Hold();
   WaitForKey();
-  waiting_for_key_ = false;
-  RestartRateMeasure();
+  rate_meter_.Release(backend_.Now());
 }
 
 void Emulator::WaitForKey() {
@@ -71,15 +70,15 @@ void Emulator::WaitForKey() {
     pending_wait_ = 0;
     if (machine_->Keys().Available() || machine_->BreakRequested()) return;
     if (!ScriptDone()) continue;
-    ReleaseTypedKeys();
+    ReleaseWaitingKeys();
     if (machine_->Keys().Available()) return;
     if (!backend_.Watched()) {
       EndUnwatchedRun();
       return;
     }
     if (RecordsInRealTime()) {
-      backend_.WaitInput(*this, next_tick_);
-      if (RecordsInRealTime() && !paused_ && backend_.Now() >= next_tick_) RecordTick();
+      backend_.WaitInput(*this, recording_->NextSample());
+      if (RecordsInRealTime() && !paused_ && backend_.Now() >= recording_->NextSample()) RecordSample();
     } else {
       backend_.WaitInput(*this, std::nullopt);
     }
@@ -111,8 +110,8 @@ void Emulator::RunScript() {
     const ScriptItem& item = script_[next_item_];
     if (const auto* keys = std::get_if<ScriptKeys>(&item)) {
       Deliver(keys->key);
-      if (++repeats_typed_ < keys->count) continue;
-      repeats_typed_ = 0;
+      if (++script_repeats_done_ < keys->count) continue;
+      script_repeats_done_ = 0;
     } else if (const auto* wait = std::get_if<ScriptWait>(&item)) {
       pending_wait_ = wait->polls;
     } else if (const auto* shot = std::get_if<ScriptShot>(&item)) {
@@ -128,9 +127,9 @@ void Emulator::RunScript() {
 }
 
 void Emulator::Deliver(const platform::BiosKey& key) {
-  typed_.Wait(idle_polls_);
+  replay_script_.Wait(idle_polls_);
   idle_polls_ = 0;
-  typed_.Key(key);
+  replay_script_.Key(key);
   if (key.code == 0)
     machine_->Keys().PushExtended(key.scan);
   else
@@ -145,19 +144,19 @@ void Emulator::EndUnwatchedRun() {
 
 // Typed keys go to the keyboard as they come; a pasted key waits until the
 // program has taken every key before it, as if typed by hand.
-void Emulator::ReleaseTypedKeys() {
-  while (!typed_ahead_.empty()) {
-    const TypedKey typed = typed_ahead_.front();
-    if (typed.pasted && machine_->Keys().Available()) return;
-    Deliver(typed.key);
-    typed_ahead_.pop_front();
-    if (typed.pasted) return;
+void Emulator::ReleaseWaitingKeys() {
+  while (!keys_waiting_.empty()) {
+    const WaitingKey waiting = keys_waiting_.front();
+    if (waiting.pasted && machine_->Keys().Available()) return;
+    Deliver(waiting.key);
+    keys_waiting_.pop_front();
+    if (waiting.pasted) return;
   }
 }
 
 void Emulator::Key(platform::BiosKey key) {
-  typed_ahead_.push_back({key});
-  if (ScriptDone()) ReleaseTypedKeys();
+  keys_waiting_.push_back({key});
+  if (ScriptDone()) ReleaseWaitingKeys();
 }
 
 void Emulator::Paste(std::string_view utf8) {
@@ -165,8 +164,8 @@ void Emulator::Paste(std::string_view utf8) {
   if (pasted.left_out > 0)
     Warn("left out of the paste: " + std::to_string(pasted.left_out) +
          (pasted.left_out == 1 ? " character" : " characters") + " that code page 437 cannot show");
-  for (const platform::BiosKey& key : pasted.keys) typed_ahead_.push_back({key, true});
-  if (ScriptDone()) ReleaseTypedKeys();
+  for (const platform::BiosKey& key : pasted.keys) keys_waiting_.push_back({key, true});
+  if (ScriptDone()) ReleaseWaitingKeys();
 }
 
 void Emulator::UserBreak() { machine_->RequestBreak(); }
@@ -179,62 +178,66 @@ void Emulator::Command(HostCommand command) {
       break;
     }
     case HostCommand::kToggleRecording:
-      if (recorder_) {
+      if (recording_) {
         StopRecording(false);
       } else {
-        recording_path_ = NewPicturePath(RecordingExtension(options_.record_format));
-        if (!recording_path_.empty()) StartRecording();
+        const std::string path = NewPicturePath(RecordingExtension(options_.record_format));
+        if (!path.empty()) StartRecording(path);
       }
       break;
     case HostCommand::kTogglePause:
       paused_ = !paused_;
-      // A pause stops the emulated clock: no frames are made up after it.
-      if (!paused_) next_frame_ = next_tick_ = backend_.Now();
-      RestartRateMeasure();
+      // A pause stops the emulated clock: no frames are made up after it,
+      // and there is no rate to tell while it lasts.
+      if (paused_) {
+        rate_meter_.Hold();
+      } else {
+        next_frame_ = backend_.Now();
+        if (recording_) recording_->ScheduleSample(next_frame_);
+        rate_meter_.Release(backend_.Now());
+      }
       break;
     case HostCommand::kSlower:
       fps_ = RateStepDown(fps_);
-      RestartRateMeasure();
+      rate_meter_.Restart(backend_.Now());
       break;
     case HostCommand::kFaster:
       fps_ = RateStepUp(fps_);
-      RestartRateMeasure();
+      rate_meter_.Restart(backend_.Now());
       break;
     case HostCommand::kToggleFullscreen: break;  // the backend handles its own window
   }
   PresentAgain();  // with the status the command changed
 }
 
-void Emulator::PresentAgain() { backend_.Present(machine_->Shown(), Status()); }
+void Emulator::PresentAgain() { backend_.Present(machine_->Shown(), UpdateStatus()); }
 
 void Emulator::ShowFrame() {
-  frame_due_ = true;
+  if (recording_) recording_->MarkFrameDue();
   if (backend_.Watched() && fps_ > 0) {
     while (backend_.Now() < next_frame_ && !machine_->BreakRequested()) backend_.WaitInput(*this, next_frame_);
-    next_frame_ = NextFrameTime(next_frame_);
+    next_frame_ = NextFrameTime(next_frame_, fps_);
   }
   const platform::ShownScreen shown = machine_->Shown();
-  NoteFrameShown();
-  backend_.Present(shown, Status());
+  rate_meter_.FrameShown(backend_.Now());
+  backend_.Present(shown, UpdateStatus());
   if (RecordsInRealTime()) {
-    if (backend_.Now() >= next_tick_) RecordTick();
-  } else if (recorder_) {
-    Record(shown, repeats_.Next(fps_ > 0 ? fps_ : recording_fps_));
+    if (backend_.Now() >= recording_->NextSample()) RecordSample();
+  } else if (recording_) {
+    Record(shown);
   }
-  frame_due_ = false;
 }
 
-HostTime Emulator::NextFrameTime(HostTime due) const {
+HostTime Emulator::NextFrameTime(HostTime due, int fps) const {
   // A frame late by up to a tenth of a second is made up by those after it.
-  const int fps = fps_ > 0 ? fps_ : recording_fps_;
   return std::max(due, backend_.Now() - std::chrono::milliseconds(100)) + std::chrono::microseconds(1000000 / fps);
 }
 
-bool Emulator::RecordsInRealTime() const { return recorder_ && backend_.Watched() && !machine_->Shown().graphics; }
+bool Emulator::RecordsInRealTime() const { return recording_ && backend_.Watched() && !machine_->Shown().graphics; }
 
-void Emulator::RecordTick() {
-  next_tick_ = NextFrameTime(next_tick_);
-  Record(machine_->Shown(), repeats_.Next(fps_ > 0 ? fps_ : recording_fps_));
+void Emulator::RecordSample() {
+  recording_->ScheduleSample(NextFrameTime(recording_->NextSample(), recording_->CountedFps(fps_)));
+  Record(machine_->Shown());
 }
 
 void Emulator::RecordedPicture(const platform::ShownScreen& shown, IndexedImage& frame) const {
@@ -244,27 +247,16 @@ void Emulator::RecordedPicture(const platform::ShownScreen& shown, IndexedImage&
   if (!shown.graphics && backend_.Watched() && CursorBlinkShown(backend_.Now())) DrawTextCursor(*shown.text, frame);
 }
 
-void Emulator::Record(const platform::ShownScreen& shown, int copies) {
+void Emulator::Record(const platform::ShownScreen& shown) {
   IndexedImage frame;
   RecordedPicture(shown, frame);
-  last_dropped_ = copies == 0;
-  if (last_dropped_)
-    dropped_ = std::move(frame);
-  else if (!AddFrames(std::move(frame), copies))
-    StopRecording(false);
+  if (!recording_->Add(std::move(frame), fps_, FrameMayWait())) StopRecording(false);
 }
 
-bool Emulator::AddFrames(IndexedImage frame, int copies) {
-  // Where real time runs on, a frame may wait for the encoder only until the
-  // next one is due.
-  const MayWait may_wait = [this] {
-    return !backend_.Watched() || fps_ == 0 || backend_.Now() < std::max(next_frame_, next_tick_);
+MayWait Emulator::FrameMayWait() const {
+  return [this] {
+    return !backend_.Watched() || fps_ == 0 || backend_.Now() < std::max(next_frame_, recording_->NextSample());
   };
-  for (int copy = 1; copy <= copies; ++copy) {
-    ++recorded_;
-    if (!recorder_->AddFrame(copy < copies ? frame : std::move(frame), may_wait)) return false;
-  }
-  return true;
 }
 
 void Emulator::PollInput() { backend_.WaitInput(*this, backend_.Now()); }
@@ -303,62 +295,48 @@ void Emulator::TakeScreenshot(const std::string& path, bool reserved) {
   }
 }
 
-void Emulator::StartRecording() {
+void Emulator::StartRecording(const std::string& path) {
+  const int video_fps = fps_ > 0 ? fps_ : 60;
   std::string error;
-  recording_fps_ = fps_ > 0 ? fps_ : 60;
-  recorder_ = OpenRecorder(recording_path_, recording_fps_, error);
-  if (!recorder_) {
+  std::unique_ptr<Recorder> recorder = OpenRecorder(path, video_fps, error);
+  if (!recorder) {
     Warn(error);
     return;
   }
-  repeats_ = FrameRepeats(recording_fps_);
-  recorded_ = 0;
-  last_dropped_ = false;
-  next_tick_ = backend_.Now();
-  if (backend_.Watched()) Tell("recording to " + recording_path_);
+  recording_.emplace(std::move(recorder), path, video_fps, backend_.Now());
+  if (backend_.Watched()) Tell("recording to " + path);
 }
 
 void Emulator::StopRecording(bool program_ended) {
-  // The file ends with the frame the key script reproduces: the screen
-  // shown now while the program runs, when it is not recorded yet (the next
-  // frame waits for its time, or the text screen changed since its last
-  // sample); else the last frame shown, when a slower video dropped it; and
-  // a recording of nothing holds the screen as it is.
+  // The file ends with the frame the key script reproduces. While the
+  // program runs, that is the screen shown now when it is not recorded yet:
+  // the next frame waits for its time, or the text screen changed since its
+  // last sample.
   IndexedImage now;
-  if (!program_ended && (frame_due_ || RecordsInRealTime())) {
-    RecordedPicture(machine_->Shown(), now);
-    AddFrames(std::move(now), 1);
-  } else if (last_dropped_) {
-    AddFrames(std::move(dropped_), 1);
-  } else if (recorded_ == 0) {
-    RecordedPicture(machine_->Shown(), now);
-    AddFrames(std::move(now), 1);
-  }
-  const std::string error = recorder_->Close(Reproduction());
-  recorder_.reset();
+  RecordedPicture(machine_->Shown(), now);
+  const bool now_unrecorded = !program_ended && (recording_->FrameDue() || RecordsInRealTime());
+  const std::string error = recording_->Close(std::move(now), now_unrecorded, Reproduction(), FrameMayWait());
+  const std::string path = recording_->Path();
+  recording_.reset();
   if (!error.empty())
     Warn(error);
   else if (backend_.Watched())
-    Tell("recording saved to " + recording_path_);
+    Tell("recording saved to " + path);
 }
 
 void Emulator::Warn(const std::string& message) const { WriteMessage(message); }
 
-const HostStatus& Emulator::Status() {
+const HostStatus& Emulator::UpdateStatus() {
   status_.paused = paused_;
-  status_.recording = recorder_ != nullptr;
+  status_.recording = recording_.has_value();
   status_.fps = fps_;
   status_.broken = machine_->BreakRequested() || machine_->EndedByBreak();
-  typed_.WriteWithWait(idle_polls_, status_.typed);
+  replay_script_.WriteWithWait(idle_polls_, status_.typed);
   if (backend_.Now() < notice_until_)
     status_.notice.assign(notice_);
   else
     status_.notice.clear();
-  // Measured once the program has shown frames for a whole second at one
-  // rate, without waiting for a key or a pause.
-  status_.reached_fps = !waiting_for_key_ && !paused_ && backend_.Now() - measured_from_ >= std::chrono::seconds(1)
-                            ? static_cast<int>(shown_.size() - first_shown_)
-                            : -1;
+  status_.reached_fps = rate_meter_.Reached(backend_.Now());
   return status_;
 }
 
@@ -368,27 +346,9 @@ void Emulator::Tell(const std::string& message) {
   notice_until_ = backend_.Now() + std::chrono::seconds(4);
 }
 
-// The times go in a vector that sheds its expired front once it is half of
-// it: a deque pushed at one end and popped at the other allocates as it goes.
-void Emulator::NoteFrameShown() {
-  const HostTime now = backend_.Now();
-  shown_.push_back(now);
-  while (shown_[first_shown_] <= now - std::chrono::seconds(1)) ++first_shown_;
-  if (first_shown_ > shown_.size() / 2) {
-    shown_.erase(shown_.begin(), shown_.begin() + static_cast<std::ptrdiff_t>(first_shown_));
-    first_shown_ = 0;
-  }
-}
-
-void Emulator::RestartRateMeasure() {
-  shown_.clear();
-  first_shown_ = 0;
-  measured_from_ = backend_.Now();
-}
-
-std::string Emulator::TypedKeys() const {
+std::string Emulator::ReplayKeys() const {
   std::string keys;
-  typed_.WriteWithWait(idle_polls_, keys);
+  replay_script_.WriteWithWait(idle_polls_, keys);
   return keys;
 }
 
@@ -398,7 +358,7 @@ PictureMetadata Emulator::Reproduction() const {
   // whatever it is, so it changes no picture.
   metadata.options =
       std::string("--video=headless --adapter=") + AdapterName(options_.adapter) + " --fps=" + std::to_string(fps_);
-  metadata.keys = TypedKeys();
+  metadata.keys = ReplayKeys();
   return metadata;
 }
 

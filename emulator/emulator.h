@@ -4,15 +4,18 @@
 #pragma once
 
 #include <deque>
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "emulator/backend.h"
-#include "emulator/capture/picture.h"
+#include "emulator/capture/indexed_image.h"
+#include "emulator/capture/picture_metadata.h"
 #include "emulator/capture/recorder.h"
+#include "emulator/capture/recording.h"
 #include "emulator/command_line/key_script.h"
 #include "emulator/command_line/options.h"
+#include "emulator/rate_meter.h"
 #include "platform/machine.h"
 
 namespace emu {
@@ -42,23 +45,25 @@ class Emulator final : public platform::MachineHost, private InputSink {
   void Deliver(const platform::BiosKey& key);
   // A run without keyboard ends with its key script, as a user break.
   void EndUnwatchedRun();
-  void ReleaseTypedKeys();
+  void ReleaseWaitingKeys();
   // The moments at which the program's screen may become a frame.
   enum class Moment { kKeyPoll, kKeyWait, kPageShown };
   void AtMoment(Moment moment);
   void ShowFrame();
-  // The time a frame due at due is followed by the next.
-  HostTime NextFrameTime(HostTime due) const;
+  // The time a frame due at due is followed by the next at fps.
+  HostTime NextFrameTime(HostTime due, int fps) const;
   // A watched text screen is recorded as sampled at the frame rate in real
   // time, so that the cursor's blink and typing show as the user saw them.
   bool RecordsInRealTime() const;
-  void RecordTick();
+  // Adds a sample of the text screen recorded in real time.
+  void RecordSample();
   // The screen shown as the recording holds it.
   void RecordedPicture(const platform::ShownScreen& shown, IndexedImage& frame) const;
-  // Adds copies of the screen shown to the recording; none keeps it aside.
-  void Record(const platform::ShownScreen& shown, int copies);
-  // False when the recording cannot go on.
-  bool AddFrames(IndexedImage frame, int copies);
+  // Adds the screen shown to the recording; stops it when it cannot go on.
+  void Record(const platform::ShownScreen& shown);
+  // Where real time runs on, a frame may wait for the encoder only until
+  // the next one is due.
+  MayWait FrameMayWait() const;
   void PollInput();
   void WaitWhilePaused();
   // A new file for a picture the user asks for, in the pictures folder;
@@ -66,19 +71,18 @@ class Emulator final : public platform::MachineHost, private InputSink {
   std::string NewPicturePath(const char* extension);
   // reserved: the file was made for this shot, and goes when it fails.
   void TakeScreenshot(const std::string& path, bool reserved);
-  void StartRecording();
+  void StartRecording(const std::string& path);
   void StopRecording(bool program_ended);
   void Warn(const std::string& message) const;
-  // The status for a frame, kept in status_ so that a frame builds no text.
-  const HostStatus& Status();
+  // Brings status_ up to date for a frame and gives it; kept from frame to
+  // frame so that a frame builds no text.
+  const HostStatus& UpdateStatus();
   // Says where a picture went, on standard error and for a few seconds in
   // the status the backend shows.
   void Tell(const std::string& message);
-  void NoteFrameShown();
-  // Starts the measure of the rate reached afresh, from now.
-  void RestartRateMeasure();
-  // The key script typed so far, with the idle polls up to now.
-  std::string TypedKeys() const;
+  // The key script that replays the run: the keys delivered so far, with
+  // the idle polls up to now.
+  std::string ReplayKeys() const;
   // The options and the key script typed so far, up to now, that reproduce
   // the run on the headless host.
   PictureMetadata Reproduction() const;
@@ -89,38 +93,27 @@ class Emulator final : public platform::MachineHost, private InputSink {
   platform::Machine* machine_ = nullptr;
 
   std::size_t next_item_ = 0;
-  int repeats_typed_ = 0;  // of the current item, when it repeats a key
+  int script_repeats_done_ = 0;  // of the current item, when it repeats a key
   int pending_wait_ = 0;
   // Real keys that arrive while the script types or a paste is typed.
-  struct TypedKey {
+  struct WaitingKey {
     platform::BiosKey key;
     bool pasted = false;
   };
-  std::deque<TypedKey> typed_ahead_;
+  std::deque<WaitingKey> keys_waiting_;
 
-  KeyScriptWriter typed_;     // the script typed so far
-  long long idle_polls_ = 0;  // polls answered no since the last key
+  KeyScriptWriter replay_script_;  // the keys delivered so far, with the waits between them
+  long long idle_polls_ = 0;       // polls answered no since the last key
 
   int fps_ = 60;
   bool flipping_ = false;  // the program shows its frames with SetVisualPage
   bool paused_ = false;
   HostTime next_frame_{};
   HostStatus status_;
-  std::vector<HostTime> shown_;  // when the frames of the last second were shown, from first_shown_ on
-  std::size_t first_shown_ = 0;
-  HostTime measured_from_{};
-  bool waiting_for_key_ = false;
+  RateMeter rate_meter_;
   std::string notice_;
   HostTime notice_until_{};
-  std::unique_ptr<Recorder> recorder_;
-  std::string recording_path_;
-  int recording_fps_ = 60;
-  FrameRepeats repeats_{60};
-  std::int64_t recorded_ = 0;  // frames in the recording
-  bool frame_due_ = false;     // a frame waits for its time and is not recorded yet
-  bool last_dropped_ = false;  // the last frame shown is not in the recording,
-  IndexedImage dropped_;       // but here
-  HostTime next_tick_{};       // the next sample of a text screen recorded in real time
+  std::optional<Recording> recording_;
 };
 
 }  // namespace emu

@@ -5,7 +5,7 @@
 // run as a user break instead, so that the final screen is still written.
 #include "backends/headless/headless.h"
 
-#include "emulator/capture/picture.h"
+#include "emulator/final_screen.h"
 #include "emulator/signals.h"
 
 namespace emu {

@@ -28,7 +28,7 @@
 #include "backends/terminal/output.h"
 #include "backends/terminal/picture.h"
 #include "backends/terminal/terminfo.h"
-#include "emulator/capture/picture.h"
+#include "emulator/final_screen.h"
 #include "emulator/signals.h"
 #include "platform/cp437.h"
 

@@ -18,6 +18,8 @@
 
 #include "backends/web/dom_keys.h"
 #include "backends/web/query_options.h"
+#include "emulator/capture/indexed_image.h"
+#include "emulator/capture/shown_picture.h"
 #include "emulator/emulator.h"
 #include "emulator/gui/layout.h"
 

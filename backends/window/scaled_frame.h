@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "emulator/capture/picture.h"
+#include "emulator/capture/indexed_image.h"
 #include "emulator/gui/layout.h"
 
 namespace emu {

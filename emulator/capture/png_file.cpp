@@ -2,7 +2,11 @@
 #include "emulator/capture/png_file.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <numeric>
 
 namespace emu {
 
@@ -74,6 +78,22 @@ std::string PngBytes(const IndexedImage& image, PixelAspect aspect,
   AppendChunk(out, "IDAT", ZlibDeflate(rows));
   AppendChunk(out, "IEND", "");
   return out;
+}
+
+PixelAspect PixelAspectOf(int width, int height) {
+  // On a 4:3 monitor a pixel is (4 / width) wide and (3 / height) high.
+  const int across = 4 * height, down = 3 * width;
+  const int divisor = std::gcd(across, down);
+  return {across / divisor, down / divisor};
+}
+
+std::string WritePng(const IndexedImage& image, const std::string& path, const PictureMetadata& metadata) {
+  const std::string bytes = PngBytes(image, PixelAspectOf(image.width, image.height), PictureTexts(metadata));
+  std::ofstream file(path, std::ios::binary);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  file.flush();
+  if (!file) return "cannot write " + path + ": " + std::strerror(errno);
+  return "";
 }
 
 }  // namespace emu

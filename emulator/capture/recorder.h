@@ -10,7 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "emulator/capture/picture.h"
+#include "emulator/capture/indexed_image.h"
+#include "emulator/capture/picture_metadata.h"
 
 namespace emu {
 

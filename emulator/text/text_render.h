@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "emulator/backend.h"
-#include "emulator/capture/picture.h"
+#include "emulator/capture/indexed_image.h"
 
 namespace emu {
 

@@ -3,7 +3,8 @@
 #include <png.h>
 #include <sys/stat.h>
 
-#include "emulator/capture/picture.h"
+#include "emulator/capture/png_file.h"
+#include "emulator/capture/text_dump.h"
 #include "platform/graphics_device.h"
 #include "platform/text_screen.h"
 #include "tests/support/read_back.h"
