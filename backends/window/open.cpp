@@ -62,6 +62,35 @@ SDL_Window* OpenWindow(const Options& options, bool opengl, std::string& error) 
   return window;
 }
 
+// Only a desktop will do: SDL would otherwise take over the console's
+// display, or draw off screen where no one sees the window. An explicit
+// SDL_VIDEODRIVER still rules. Names the display in display; false, with
+// the reason, where there is none.
+bool ChooseDesktop(std::string& display, std::string& error) {
+  if (NonEmptyEnvironment("SDL_VIDEODRIVER") != nullptr) return true;
+  const char* x_display = NonEmptyEnvironment("DISPLAY");
+  const char* wayland_display = NonEmptyEnvironment("WAYLAND_DISPLAY");
+  if (x_display == nullptr && wayland_display == nullptr) {
+    error = "no desktop display: DISPLAY and WAYLAND_DISPLAY are not set";
+    return false;
+  }
+  std::string drivers = x_display != nullptr ? "x11" : "";
+  if (wayland_display != nullptr) drivers += drivers.empty() ? "wayland" : ",wayland";
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  display += std::string(" ") + (x_display != nullptr ? x_display : wayland_display);
+  return true;
+}
+
+// A renderer on a graphics card; none where its OpenGL is drawn by the
+// processor, unless the user chose the renderer.
+SDL_Renderer* OpenRenderer(SDL_Window* window, bool own_choice) {
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (renderer == nullptr || own_choice || !SoftwareOpenGl(renderer)) return renderer;
+  SDL_DestroyRenderer(renderer);
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return nullptr;
+}
+
 }  // namespace
 
 const char* NonEmptyEnvironment(const char* name) {
@@ -70,22 +99,8 @@ const char* NonEmptyEnvironment(const char* name) {
 }
 
 SdlWindow OpenSdlWindow(const Options& options, std::string& error) {
-  // Only a desktop will do: SDL would otherwise take over the console's
-  // display, or draw off screen where no one sees the window. An explicit
-  // SDL_VIDEODRIVER still rules.
-  const char* x_display = NonEmptyEnvironment("DISPLAY");
-  const char* wayland_display = NonEmptyEnvironment("WAYLAND_DISPLAY");
   std::string display = "the display";
-  if (NonEmptyEnvironment("SDL_VIDEODRIVER") == nullptr) {
-    if (x_display == nullptr && wayland_display == nullptr) {
-      error = "no desktop display: DISPLAY and WAYLAND_DISPLAY are not set";
-      return {};
-    }
-    std::string drivers = x_display != nullptr ? "x11" : "";
-    if (wayland_display != nullptr) drivers += drivers.empty() ? "wayland" : ",wayland";
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-    display += std::string(" ") + (x_display != nullptr ? x_display : wayland_display);
-  }
+  if (!ChooseDesktop(display, error)) return {};
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // The host's signal table answers SIGINT and SIGTERM as it does the rest.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -105,23 +120,16 @@ SdlWindow OpenSdlWindow(const Options& options, std::string& error) {
   if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!own_choice) setenv("LP_NUM_THREADS", "0", 0);
   SDL_Window* window = OpenWindow(options, !software, error);
-  if (window != nullptr) WatchXWindow(window);
-  SDL_Renderer* renderer = nullptr;
-  if (window != nullptr && !software) {
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (renderer != nullptr && !own_choice && SoftwareOpenGl(renderer)) {
-      SDL_DestroyRenderer(renderer);
-      renderer = nullptr;
-      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    }
+  if (window == nullptr) {
+    SDL_Quit();
+    return {};
   }
+  WatchXWindow(window);
+  SDL_Renderer* renderer = software ? nullptr : OpenRenderer(window, own_choice);
   // Without a graphics card the window's own pixels are drawn into directly.
-  if (window != nullptr && renderer == nullptr && SDL_GetWindowSurface(window) == nullptr) {
+  if (renderer == nullptr && SDL_GetWindowSurface(window) == nullptr) {
     error = std::string("cannot draw in a window: ") + SDL_GetError();
     SDL_DestroyWindow(window);
-    window = nullptr;
-  }
-  if (window == nullptr) {
     SDL_Quit();
     return {};
   }

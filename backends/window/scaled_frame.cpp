@@ -6,6 +6,15 @@
 
 namespace emu {
 
+ColourTable PaletteColours(const IndexedImage& image) {
+  ColourTable colours{};
+  for (std::size_t i = 0; i < image.palette.size() && i < colours.size(); ++i) {
+    const platform::Rgb c = image.palette[i];
+    colours[i] = (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | std::uint32_t{c.b};
+  }
+  return colours;
+}
+
 int WholeScale(const PixelRect& area, int picture_w, int picture_h) {
   if (picture_w <= 0 || picture_h <= 0) return 0;
   const int scale = area.w / picture_w;

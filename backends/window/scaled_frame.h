@@ -14,6 +14,9 @@ namespace emu {
 
 using ColourTable = std::array<std::uint32_t, 256>;
 
+// The image's palette as the window's 32-bit pixels take it, 0x00RRGGBB.
+ColourTable PaletteColours(const IndexedImage& image);
+
 // The whole number of times the picture fits across and down an area of the
 // window exactly, or 0 where it does not.
 int WholeScale(const PixelRect& area, int picture_w, int picture_h);

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "backends/window/window_size.h"
+
 struct SDL_Window;
 struct SDL_SysWMinfo;
 
@@ -12,10 +14,6 @@ namespace emu {
 // SDL's description of the window, where it is on an X display; false
 // elsewhere.
 bool XWindowInfo(SDL_Window* window, SDL_SysWMinfo& info);
-
-struct WindowSize {
-  int w = 0, h = 0;
-};
 
 // The size of the window on the X server, which is what shows: without a
 // window manager a full-screen request leaves the window as it was, while
