@@ -12,6 +12,7 @@
 #include "emulator/capture/png_file.h"
 #include "emulator/capture/shown_picture.h"
 #include "emulator/capture/text_dump.h"
+#include "emulator/command_line/escaped_text.h"
 #include "emulator/message.h"
 #include "emulator/paste.h"
 #include "emulator/rate_ladder.h"
@@ -27,7 +28,8 @@ int Emulator::Run(void (*entry)()) {
   platform::MachineScope scope(machine);
   machine_ = &machine;
   rate_meter_.Restart(backend_.Now());
-  if (!options_.record.empty()) StartRecording(options_.record);
+  if (!options_.record.empty() && !StartRecording(options_.record)) unsaved_.push_back(AskedRecording());
+  recording_asked_ = recording_.has_value();
   const int exit_code = platform::RunProgram(entry);
   if (recording_) StopRecording(true);
   backend_.Finish(machine.Text(), UpdateStatus());
@@ -115,10 +117,13 @@ void Emulator::RunScript() {
     } else if (const auto* wait = std::get_if<ScriptWait>(&item)) {
       pending_wait_ = wait->polls;
     } else if (const auto* shot = std::get_if<ScriptShot>(&item)) {
-      TakeScreenshot(shot->path, false);
+      if (!TakeScreenshot(shot->path, false)) unsaved_.push_back("<shot " + EscapedText(shot->path) + ">");
     } else if (const auto* text = std::get_if<ScriptText>(&item)) {
       const std::string error = WriteTextFile(machine_->Text(), text->path);
-      if (!error.empty()) Warn(error);
+      if (!error.empty()) {
+        Warn(error);
+        unsaved_.push_back("<text " + EscapedText(text->path) + ">");
+      }
     } else {
       machine_->RequestBreak();
     }
@@ -277,7 +282,7 @@ std::string Emulator::NewPicturePath(const char* extension) {
   return path;
 }
 
-void Emulator::TakeScreenshot(const std::string& path, bool reserved) {
+bool Emulator::TakeScreenshot(const std::string& path, bool reserved) {
   IndexedImage image;
   ShownPicture(machine_->Shown(), image);
   const std::string error = WritePng(image, path, Reproduction());
@@ -293,18 +298,20 @@ void Emulator::TakeScreenshot(const std::string& path, bool reserved) {
     Warn(error);
     if (reserved) std::remove(path.c_str());
   }
+  return error.empty();
 }
 
-void Emulator::StartRecording(const std::string& path) {
+bool Emulator::StartRecording(const std::string& path) {
   const int video_fps = fps_ > 0 ? fps_ : 60;
   std::string error;
   std::unique_ptr<Recorder> recorder = OpenRecorder(path, video_fps, error);
   if (!recorder) {
     Warn(error);
-    return;
+    return false;
   }
   recording_.emplace(std::move(recorder), path, video_fps, backend_.Now());
   if (backend_.Watched()) Tell("recording to " + path);
+  return true;
 }
 
 void Emulator::StopRecording(bool program_ended) {
@@ -318,11 +325,16 @@ void Emulator::StopRecording(bool program_ended) {
   const std::string error = recording_->Close(std::move(now), now_unrecorded, Reproduction(), FrameMayWait());
   const std::string path = recording_->Path();
   recording_.reset();
-  if (!error.empty())
+  if (!error.empty()) {
     Warn(error);
-  else if (backend_.Watched())
+    if (recording_asked_) unsaved_.push_back(AskedRecording());
+  } else if (backend_.Watched()) {
     Tell("recording saved to " + path);
+  }
+  recording_asked_ = false;
 }
+
+std::string Emulator::AskedRecording() const { return "--record=" + EscapedText(options_.record); }
 
 void Emulator::Warn(const std::string& message) const { WriteMessage(message); }
 

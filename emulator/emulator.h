@@ -25,6 +25,9 @@ class Emulator final : public platform::MachineHost, private InputSink {
   Emulator(const Options& options, std::vector<ScriptItem> script, Backend& backend);
   // Runs entry on a new machine until it ends; gives its exit code.
   int Run(void (*entry)());
+  // The files the command line asked for that were not saved, each as it
+  // asked for it: "<shot FILE>", "<text FILE>", "--record=FILE".
+  const std::vector<std::string>& Unsaved() const { return unsaved_; }
 
  private:
   bool OnKeyPoll(platform::Machine& machine) override;
@@ -70,9 +73,13 @@ class Emulator final : public platform::MachineHost, private InputSink {
   // empty (and a warning given) when none can be made.
   std::string NewPicturePath(const char* extension);
   // reserved: the file was made for this shot, and goes when it fails.
-  void TakeScreenshot(const std::string& path, bool reserved);
-  void StartRecording(const std::string& path);
+  // False when the shot was not saved.
+  bool TakeScreenshot(const std::string& path, bool reserved);
+  // False when the recording could not start.
+  bool StartRecording(const std::string& path);
   void StopRecording(bool program_ended);
+  // The --record option, as Unsaved names it.
+  std::string AskedRecording() const;
   void Warn(const std::string& message) const;
   // Brings status_ up to date for a frame and gives it; kept from frame to
   // frame so that a frame builds no text.
@@ -114,6 +121,8 @@ class Emulator final : public platform::MachineHost, private InputSink {
   std::string notice_;
   HostTime notice_until_{};
   std::optional<Recording> recording_;
+  bool recording_asked_ = false;  // the recording under way is the one --record asked for
+  std::vector<std::string> unsaved_;
 };
 
 }  // namespace emu

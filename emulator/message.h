@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace emu {
 
@@ -12,6 +13,8 @@ inline constexpr char kMessagePrefix[] = "nebulor: ";
 
 // The text as a message: the prefix, then the text.
 std::string Message(std::string_view text);
+// The items as a message lists them: "a", "a and b", "a, b and c".
+std::string ListedText(const std::vector<std::string>& items);
 // Writes the text as one message line on standard error.
 void WriteMessage(std::string_view text);
 

@@ -14,7 +14,9 @@
 #include "emulator/command_line/key_script.h"
 #include "emulator/command_line/options.h"
 #include "emulator/emulator.h"
+#include "emulator/exit_status.h"
 #include "emulator/message.h"
+#include "emulator/standard_output.h"
 
 namespace emu {
 
@@ -29,13 +31,12 @@ int FailToStart(const std::string& line, Video video) {
   return 2;
 }
 
-}  // namespace
-
-int RunHost(int argc, const char* const* argv, void (*entry)()) {
+// The run the command line asks for, up to what is left on standard output.
+int RunCommandLine(int argc, const char* const* argv, void (*entry)()) {
   const ParseOutcome parsed = ParseOptions(argc, argv, BuildBackends{NEBULOR_HAVE_WINDOW, NEBULOR_HAVE_TERMINAL});
   if (!parsed.options) {
     if (parsed.exit_code != 0) return FailToStart(parsed.message, parsed.video);
-    std::cout << parsed.message;
+    WriteStandardOutput(parsed.message);
     return 0;
   }
   const Options& options = *parsed.options;
@@ -67,7 +68,14 @@ int RunHost(int argc, const char* const* argv, void (*entry)()) {
   }
   if (!backend) return FailToStart(Message(error), options.video);
   Emulator emulator(options, std::move(script.items), *backend);
-  return emulator.Run(entry);
+  const int program_status = emulator.Run(entry);
+  return ExitStatusOfRun(program_status, emulator.Unsaved());
+}
+
+}  // namespace
+
+int RunHost(int argc, const char* const* argv, void (*entry)()) {
+  return CloseStandardOutput(RunCommandLine(argc, argv, entry));
 }
 
 }  // namespace emu

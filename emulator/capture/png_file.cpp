@@ -2,11 +2,10 @@
 #include "emulator/capture/png_file.h"
 
 #include <array>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
-#include <fstream>
 #include <numeric>
+
+#include "emulator/capture/whole_file.h"
 
 namespace emu {
 
@@ -88,12 +87,7 @@ PixelAspect PixelAspectOf(int width, int height) {
 }
 
 std::string WritePng(const IndexedImage& image, const std::string& path, const PictureMetadata& metadata) {
-  const std::string bytes = PngBytes(image, PixelAspectOf(image.width, image.height), PictureTexts(metadata));
-  std::ofstream file(path, std::ios::binary);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  file.flush();
-  if (!file) return "cannot write " + path + ": " + std::strerror(errno);
-  return "";
+  return WriteWholeFile(path, PngBytes(image, PixelAspectOf(image.width, image.height), PictureTexts(metadata)));
 }
 
 }  // namespace emu

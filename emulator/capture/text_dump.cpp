@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "emulator/capture/text_dump.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <vector>
 
+#include "emulator/capture/whole_file.h"
 #include "platform/cp437.h"
 
 namespace emu {
@@ -27,11 +25,7 @@ std::string TextScreenUtf8(const platform::TextScreen& text, bool drop_blank_tai
 }
 
 std::string WriteTextFile(const platform::TextScreen& text, const std::string& path) {
-  std::ofstream file(path, std::ios::binary);
-  file << TextScreenUtf8(text, false);
-  file.flush();
-  if (!file) return "cannot write " + path + ": " + std::strerror(errno);
-  return "";
+  return WriteWholeFile(path, TextScreenUtf8(text, false));
 }
 
 }  // namespace emu

@@ -13,7 +13,8 @@ namespace emu {
 // trimmed; with drop_blank_tail the blank rows at the bottom are left out.
 std::string TextScreenUtf8(const platform::TextScreen& text, bool drop_blank_tail);
 
-// Writes TextScreenUtf8 of the whole screen to path; empty text or the error.
+// Writes TextScreenUtf8 of the whole screen to path, whole (WriteWholeFile);
+// empty text or the error.
 std::string WriteTextFile(const platform::TextScreen& text, const std::string& path);
 
 }  // namespace emu

@@ -387,20 +387,18 @@ std::string UsageText(BuildBackends backends) {
       "taken gets -2, -3 and so on. <shot>, <text> and --record write the file they name.");
   AppendParagraph(out,
                   "Exit status: 0 when the program ends, however it ends (Esc, a refused adapter, a user break, a "
-                  "signal that would end the process, such as SIGTERM or SIGHUP); 2 for a bad option or key script, "
-                  "or when the chosen screen cannot be opened. A crash restores the terminal, says so in one line "
+                  "signal that would end the process, such as SIGTERM or SIGHUP); 1 when a file the command line "
+                  "asked for (<shot>, <text>, --record) was not written, or standard output could not be written, "
+                  "said in the last line on standard error; 2 for a bad option or key script, or when the chosen "
+                  "screen cannot be opened. A crash restores the terminal, says so in one line "
                   "and ends with its signal.");
   std::vector<std::string> left_out;
   if (!backends.window) left_out.emplace_back("the window (--video=window)");
   if (!backends.terminal) left_out.emplace_back("the terminal (--video=terminal)");
   if (!HasVideoEncoder()) left_out.emplace_back("video recordings (MP4, WebM, MKV)");
   if (!HasGifEncoder()) left_out.emplace_back("GIF recordings");
-  if (!left_out.empty()) {
-    std::string parts;
-    for (std::size_t i = 0; i < left_out.size(); ++i)
-      parts += (i == 0 ? "" : i + 1 == left_out.size() ? " and " : ", ") + left_out[i];
-    AppendParagraph(out, "This build leaves out " + parts + ": asking for them is an error.");
-  }
+  if (!left_out.empty())
+    AppendParagraph(out, "This build leaves out " + ListedText(left_out) + ": asking for them is an error.");
   return out;
 }
 

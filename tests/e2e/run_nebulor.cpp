@@ -16,7 +16,7 @@ extern char** environ;
 
 namespace e2e {
 
-Outcome RunNebulor(const std::vector<std::string>& args) {
+Outcome RunNebulor(const std::vector<std::string>& args, StandardOutput out) {
   const test_support::TempFolder folder;
   const std::string out_path = folder.Path("stdout"), err_path = folder.Path("stderr");
   std::vector<char*> argv;
@@ -31,7 +31,13 @@ Outcome RunNebulor(const std::vector<std::string>& args) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  switch (out) {
+    case StandardOutput::kCaptured:
+      posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      break;
+    case StandardOutput::kFull: posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0); break;
+    case StandardOutput::kClosed: posix_spawn_file_actions_addclose(&actions, 1); break;
+  }
   posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
   Outcome outcome;

@@ -13,7 +13,11 @@ struct Outcome {
   std::string err;
 };
 
-Outcome RunNebulor(const std::vector<std::string>& args);
+// Where the program's standard output goes: into Outcome::out, to a device
+// that is always full, or nowhere, closed.
+enum class StandardOutput { kCaptured, kFull, kClosed };
+
+Outcome RunNebulor(const std::vector<std::string>& args, StandardOutput out = StandardOutput::kCaptured);
 
 std::vector<std::string> Lines(const std::string& text);
 

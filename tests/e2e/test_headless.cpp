@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "tests/e2e/run_nebulor.h"
 #include "tests/support/default_dialog.h"
 #include "tests/support/read_back.h"
@@ -56,4 +58,66 @@ TEST(Headless, DefaultDialogScreen) {
   EXPECT_EQ(lines[1], "Nebulor 1.1");
   for (int i = 0; i < 14; ++i) EXPECT_EQ(lines[10 + i], test_support::kDefaultDialogRows[i]) << "row " << 11 + i;
   EXPECT_EQ(lines[24], "");
+}
+
+TEST(Headless, AFileTheCommandLineAskedForThatWasNotWrittenEndsTheRunWithExitOne) {
+  const test_support::TempFolder folder;
+  const std::string shot = folder.Path("missing/x.png"), text = folder.Path("missing/x.txt");
+  const std::string saved = folder.Path("saved.png");
+  struct Case {
+    std::string keys;
+    std::string last_line;  // of standard error
+  };
+  const Case cases[] = {
+      {"<shot " + shot + ">", "nebulor: exit status 1: <shot " + shot + "> was not saved"},
+      {"<text " + text + "><shot " + saved + "><shot " + shot + ">",
+       "nebulor: exit status 1: <text " + text + "> and <shot " + shot + "> were not saved"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    const auto run = RunNebulor({"--video=headless", "--keys=" + c.keys + "<Enter*9><Esc>"});
+    EXPECT_EQ(run.exit_code, 1);
+    const auto lines = Lines(run.err);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), c.last_line);
+  }
+  // Saved, the same shot ends the run as the program ends it.
+  const auto run = RunNebulor({"--video=headless", "--keys=<shot " + saved + "><Enter*9><Esc>"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(Headless, AStandardOutputThatCannotBeWrittenEndsTheRunWithExitOne) {
+  using e2e::StandardOutput;
+  struct Case {
+    std::vector<std::string> args;
+    StandardOutput out;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {{"--help"}, StandardOutput::kFull, "No space left on device"},
+      {{"--version"}, StandardOutput::kFull, "No space left on device"},
+      {{"--video=headless"}, StandardOutput::kFull, "No space left on device"},  // the final screen
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.reason);
+    const auto run = RunNebulor(c.args, c.out);
+    EXPECT_EQ(run.exit_code, 1);
+    const auto lines = Lines(run.err);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "nebulor: write error: " + c.reason);
+  }
+}
+
+TEST(Headless, AClosedStandardOutputFailsOnlyARunThatWritesThere) {
+  // Node opens /dev/null in place of a standard stream closed at its start.
+  if (std::getenv("NEBULOR_EXE") != nullptr) GTEST_SKIP() << "the build for node never sees a closed stream";
+  using e2e::StandardOutput;
+  const auto help = RunNebulor({"--help"}, StandardOutput::kClosed);
+  EXPECT_EQ(help.exit_code, 1);
+  EXPECT_EQ(help.err, "nebulor: write error: Bad file descriptor\n");
+  // A run that leaves nothing to write needs no standard output.
+  const auto run = RunNebulor({"--video=headless", "--keys=<Enter*9><wait 5><Esc>"}, StandardOutput::kClosed);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.err, "");
 }

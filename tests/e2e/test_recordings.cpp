@@ -53,10 +53,11 @@ TEST(Recordings, APictureThatCannotBeWrittenIsOneLineAndTheRunGoesOn) {
   const std::string text = folder.Path("after.txt");
   const e2e::Outcome outcome =
       e2e::RunNebulor({"--video=headless", "--keys=<shot /dev/full><text /dev/full><text " + text + "><Enter*9><Esc>"});
-  EXPECT_EQ(outcome.exit_code, 0);
+  EXPECT_EQ(outcome.exit_code, 1);
   EXPECT_EQ(outcome.err,
             "nebulor: cannot write /dev/full: No space left on device\n"
-            "nebulor: cannot write /dev/full: No space left on device\n");
+            "nebulor: cannot write /dev/full: No space left on device\n"
+            "nebulor: exit status 1: <shot /dev/full> and <text /dev/full> were not saved\n");
   EXPECT_NE(test_support::ReadWholeFile(text), "");
 }
 

@@ -453,6 +453,44 @@ TEST(EmulatorPictures, ScreenshotsInOneSecondAreEachKeptInThePicturesFolder) {
   EXPECT_EQ(notice_at(milliseconds(4200)), "");
 }
 
+TEST(EmulatorPictures, WhatTheCommandLineAskedForAndWasNotSavedIsNamedAsAsked) {
+  if (!NEBULOR_TEST_VIDEO) GTEST_SKIP() << "this build records no videos";
+  test_support::TempFolder folder;
+  const std::string missing = folder.Path("missing/x"), full = folder.Path("full.mkv");
+  std::filesystem::create_symlink("/dev/full", full);  // the recording is cut short
+  struct Case {
+    std::string record;
+    std::string keys;
+    std::vector<std::string> unsaved;
+  };
+  const Case cases[] = {
+      {missing + ".mkv", "", {"--record=" + missing + ".mkv"}},
+      {full, "", {"--record=" + full}},
+      {folder.Path("run.mkv"),
+       "<shot " + missing + ".png><text " + missing + ".txt><text " + folder.Path("t.txt") + ">",
+       {"<shot " + missing + ".png>", "<text " + missing + ".txt>"}},
+      {"", "<shot " + folder.Path("shot.png") + ">", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record + " " + c.keys);
+    FakeBackend backend(true);
+    // The screenshot key fails too, where the user sees it fail: no file
+    // the command line asked for.
+    backend.CommandAt(milliseconds(100), HostCommand::kScreenshot);
+    backend.BreakAt(milliseconds(500));
+    Options options = HeadlessOptions(c.keys);
+    options.record = c.record;
+    options.pictures = "/dev/null/pictures";
+    ScriptParse parse = ParseKeyScript(c.keys);
+    running_backend = &backend;
+    Emulator emulator(options, std::move(parse.items), backend);
+    ::testing::internal::CaptureStderr();
+    emulator.Run(PollNotingTimes);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(emulator.Unsaved(), c.unsaved) << err;
+  }
+}
+
 TEST(EmulatorRecording, AWatchedTextScreenIsSampledAtTheFrameRateWithTheCursorBlinkingAndTheTyping) {
   if (!NEBULOR_TEST_VIDEO) GTEST_SKIP() << "this build records no videos";
   test_support::TempFolder folder;

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
+#include <fstream>
 
 #include "emulator/capture/png_file.h"
 #include "emulator/capture/text_dump.h"
 #include "platform/graphics_device.h"
 #include "platform/text_screen.h"
+#include "tests/support/child_process.h"
 #include "tests/support/read_back.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/unprivileged.h"
@@ -83,6 +88,33 @@ TEST(Png, AndTextFilesThatCannotBeWrittenGiveOneClearText) {
       });
       EXPECT_EQ(error, "cannot write " + path + ": " + c.reason);
     }
+  }
+}
+
+// Writes a picture in a process that may not make a file over 16 bytes: the
+// write stops part way, as on a full disk.
+std::string WriteCut(const std::string& path, const char* extension) {
+  return test_support::RunInChild([&] {
+    const rlimit limit{16, 16};
+    std::signal(SIGXFSZ, SIG_IGN);
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no limit");
+    platform::TextScreen text;
+    return std::string(extension) == ".png" ? WritePng(Picture(640, 480, 16), path, {"o", "k"})
+                                            : WriteTextFile(text, path);
+  });
+}
+
+TEST(Png, AndTextFilesCutShortLeaveTheFileBeforeThemOrNone) {
+  for (const char* extension : {".png", ".txt"}) {
+    SCOPED_TRACE(extension);
+    TempFolder folder;
+    const std::string kept = folder.Path(std::string("kept") + extension);
+    const std::string fresh = folder.Path(std::string("fresh") + extension);
+    std::ofstream(kept) << "before";
+    EXPECT_EQ(WriteCut(kept, extension), "cannot write " + kept + ": File too large");
+    EXPECT_EQ(WriteCut(fresh, extension), "cannot write " + fresh + ": File too large");
+    EXPECT_EQ(test_support::ReadWholeFile(kept), "before");
+    EXPECT_EQ(test_support::NamesIn(folder.path()), std::vector<std::string>{std::string("kept") + extension});
   }
 }
 

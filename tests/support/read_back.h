@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reading back what a run wrote: a whole file, an 8-bit indexed PNG with its
+// Reading back what a run wrote: the names in a folder, a whole file, an 8-bit indexed PNG with its
 // pixel values, palette, pixel shape and text chunks, and a video's frames.
 #pragma once
 
@@ -14,6 +14,9 @@ namespace test_support {
 
 // The whole content of a file (empty when it cannot be read).
 std::string ReadWholeFile(const std::string& path);
+
+// The names of the entries of folder, hidden ones too, in order.
+std::vector<std::string> NamesIn(const std::string& folder);
 
 struct IndexedPng {
   int width = 0;
