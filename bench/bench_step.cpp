@@ -14,7 +14,7 @@ void BM_AdvanceStep(benchmark::State& state) {
     AdvanceStep();
     benchmark::ClobberMemory();
   }
-  state.SetLabel(WideStarsSupported() ? "wide" : "scalar");
+  state.SetLabel(StarPathName(WidestStarPath()));
   bench::SetPerStar(state);
 }
 

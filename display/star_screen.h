@@ -46,5 +46,5 @@ extern StarCoordinates StarScreen;
 // DisplayGeometry.
 void PlaceStars(int first, int last, const ViewCentre& c);
 // The same with four stars at a time, bit for bit equal to PlaceStars.
-// Precondition: WideStarsSupported().
+// Precondition: StarPathSupported(StarPath::kAvx2) (sim/step.h).
 void PlaceStarsWide(int first, int last, const ViewCentre& c);

@@ -60,7 +60,7 @@ void DrawViews() {
   const BodyOffset target = OffsetOf(Target, c);
   const BodyOffset intruder = OffsetOf(Intruder, c);
   const int n = std::clamp<int>(GalaxyParams.TotalStars, 0, MaxStars);
-  if (WideStarsSupported())
+  if (StarPathSupported(StarPath::kAvx2))
     PlaceStarsWide(1, n, c);
   else
     PlaceStars(1, n, c);

@@ -253,7 +253,7 @@ TEST(ToScreen, RoundsAsStdRoundInsideTheRange) {
 // A CPU without AVX2 takes the scalar pass; it must leave the same
 // coordinates, also for runs that start and end off a group of four.
 TEST(StarScreen, WidePassEqualsTheScalarPass) {
-  if (!WideStarsSupported()) GTEST_SKIP() << "no AVX2 on this CPU";
+  if (!StarPathSupported(StarPath::kAvx2)) GTEST_SKIP() << "no AVX2 on this CPU";
   const test_support::TestMachine machine(Adapter::kEga);
   SetupDisplay();
   States states(7);

@@ -3,10 +3,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <ostream>
 
 #include "display/globals.h"
 #include "sim/state.h"
 #include "sim/step.h"
+
+// The path's name in failure messages, not its bytes.
+void PrintTo(StarPath path, std::ostream* out) { *out << StarPathName(path); }
 
 namespace {
 
@@ -158,11 +162,22 @@ TEST(AdvanceStep, ReverseStarOrderGivesTheSameState) {
   ExpectSameBits(forward, Take(reverse));
 }
 
-TEST(AdvanceStep, WideLoopMatchesScalarLoopBitForBit) {
-  if (!WideStarsSupported()) GTEST_SKIP() << "CPU without AVX2";
+// Each path the CPU has against the scalar loop. A path it lacks is skipped
+// with a message, so that the run shows which paths were compared.
+class StarPathTest : public testing::TestWithParam<StarPath> {
+ protected:
+  void SetUp() override {
+    if (!StarPathSupported(GetParam()))
+      GTEST_SKIP() << "this CPU lacks " << StarPathName(GetParam()) << ": that path was not tested";
+  }
+};
+
+TEST_P(StarPathTest, EncounterMatchesTheScalarLoop) {
   static Snapshot scalar, wide;
-  // Whole galaxy, then ranges whose ends fall inside a group of four.
-  const struct { int first, last; } ranges[] = {{1, 1500}, {1, 1499}, {2, 1497}, {3, 6}, {5, 7}, {1, 1}, {1, 0}};
+  // Whole galaxy, then ranges whose ends fall inside a group of four or eight.
+  const struct {
+    int first, last;
+  } ranges[] = {{1, 1500}, {1, 1499}, {2, 1497}, {9, 1488}, {3, 6}, {5, 7}, {8, 15}, {1, 1}, {1, 0}};
   for (const auto& r : ranges) {
     SCOPED_TRACE(testing::Message() << r.first << ".." << r.last);
     const int steps = r.last - r.first > 100 ? 300 : 20;
@@ -170,7 +185,10 @@ TEST(AdvanceStep, WideLoopMatchesScalarLoopBitForBit) {
     RunSteps(KickDriftStars, r.first, r.last, steps);
     Take(scalar);
     BuildEncounter(30, 50);
-    RunSteps(KickDriftStarsWide, r.first, r.last, steps);
+    for (int step = 0; step < steps; ++step) {
+      KickDriftStarsOn(GetParam(), r.first, r.last);
+      KickDriftBodies();
+    }
     ExpectSameBits(scalar, Take(wide));
   }
 }
@@ -185,6 +203,9 @@ TEST(AdvanceStep, EncounterStirsTheGalaxy) {
     farthest = std::max(farthest, std::hypot(StarSet.X[k] - Target.X, StarSet.Y[k] - Target.Y));
   EXPECT_GT(farthest, 200.0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, StarPathTest, testing::Values(StarPath::kScalar, StarPath::kAvx2, StarPath::kAvx512),
+                         [](const testing::TestParamInfo<StarPath>& path) { return StarPathName(path.param); });
 
 TEST(AdvanceStep, MovesExactlyTheStarsInUse) {
   static Snapshot expected, actual;
