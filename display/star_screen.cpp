@@ -61,6 +61,7 @@ void PlaceStars(int first, int last, const ViewCentre& c) {
 #ifdef NEBULOR_WIDE_STARS
 
 namespace {
+namespace avx2 {
 
 __attribute__((target("avx2"))) inline __m256d RoundedWide(__m256d v) {
   const __m256d half = _mm256_or_pd(_mm256_and_pd(v, _mm256_set1_pd(-0.0)), _mm256_set1_pd(kJustUnderHalf));
@@ -99,9 +100,7 @@ __attribute__((target("avx2"))) inline WideCoordinates FourStars(int k, const Wi
 
 constexpr int kWide = 8;
 
-}  // namespace
-
-__attribute__((target("avx2"))) void PlaceStarsWide(int first, int last, const ViewCentre& c) {
+__attribute__((target("avx2"))) void PlaceStars(int first, int last, const ViewCentre& c) {
   const DisplayGlobals& g = DisplayGeometry;
   const WideFrame f{_mm256_set1_pd(c.X),           _mm256_set1_pd(c.Y),
                     _mm256_set1_pd(c.Z),           _mm256_set1_pd(g.AspectFactor),
@@ -115,12 +114,110 @@ __attribute__((target("avx2"))) void PlaceStarsWide(int first, int last, const V
     Store(&StarScreen.TopRow[k], a.top, b.top);
     Store(&StarScreen.SideRow[k], a.side, b.side);
   }
-  PlaceStars(k, last, c);
+  ::PlaceStars(k, last, c);
+}
+
+}  // namespace avx2
+
+// The AVX2 pass's arithmetic on eight values at a time. AVX-512F has no
+// and/or on doubles, so the sign goes through the integer forms; compares
+// give masks.
+namespace avx512 {
+
+// The masked forms with every lane set are the plain instructions; GCC 12
+// warns falsely about the undefined source register of the plain intrinsics.
+constexpr __mmask8 kEvery = 0xFF;
+
+__attribute__((target("avx512f"))) inline __m512d Rounded(__m512d v) {
+  const __m512i sign = _mm512_and_si512(_mm512_castpd_si512(v), _mm512_castpd_si512(_mm512_set1_pd(-0.0)));
+  const __m512d half = _mm512_castsi512_pd(_mm512_or_si512(sign, _mm512_castpd_si512(_mm512_set1_pd(kJustUnderHalf))));
+  return _mm512_maskz_roundscale_pd(kEvery, _mm512_add_pd(v, half), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+}
+
+struct Frame {
+  __m512d cx, cy, cz, factor, column0, row0, low, high;
+};
+
+__attribute__((target("avx512f"))) inline __m256i Saturated(__m512d v, const Frame& f) {
+  return _mm512_maskz_cvttpd_epi32(kEvery, _mm512_maskz_min_pd(kEvery, _mm512_maskz_max_pd(kEvery, v, f.low), f.high));
+}
+
+struct Coordinates {
+  __m256i column, top, side;
+};
+
+// Stars k to k + 7 on an aligned group of the star arrays; lanes left out
+// are not read.
+__attribute__((target("avx512f"))) inline Coordinates EightStars(int k, __mmask8 lanes, const Frame& f) {
+  const __m512d x = Rounded(_mm512_sub_pd(_mm512_maskz_load_pd(lanes, &StarSet.X[k]), f.cx));
+  const __m512d y = Rounded(_mm512_sub_pd(_mm512_maskz_load_pd(lanes, &StarSet.Y[k]), f.cy));
+  const __m512d z = Rounded(_mm512_sub_pd(_mm512_maskz_load_pd(lanes, &StarSet.Z[k]), f.cz));
+  // An offset that does not fit takes the low bound, which is kOffScreen.
+  const __mmask8 misfit = _mm512_cmp_pd_mask(x, f.low, _CMP_NGE_UQ) | _mm512_cmp_pd_mask(x, f.high, _CMP_NLE_UQ);
+  const __m512d column = _mm512_add_pd(f.column0, Rounded(_mm512_mul_pd(x, f.factor)));
+  return Coordinates{Saturated(_mm512_mask_mov_pd(column, misfit, f.low), f), Saturated(_mm512_add_pd(f.row0, y), f),
+                     Saturated(_mm512_add_pd(f.row0, _mm512_add_pd(z, z)), f)};
+}
+
+constexpr int kLanes = 16;
+constexpr __mmask16 kAllLanes = 0xFFFF;
+
+// Sixteen saturated coordinates narrowed to 16 bits, which keeps them exact,
+// and stored where their lanes are set.
+__attribute__((target("avx512f"))) inline void Store(std::int16_t* out, __mmask16 lanes, __m256i eight,
+                                                     __m256i next_eight) {
+  _mm512_mask_cvtepi32_storeu_epi16(out, lanes,
+                                    _mm512_maskz_inserti64x4(kEvery, _mm512_castsi256_si512(eight), next_eight, 1));
+}
+
+// Stars k to k + 15 whose lanes are set, k a multiple of sixteen: the star
+// arrays and the coordinate arrays start on cache lines, so no access
+// straddles two. Lanes left out are neither read nor written.
+__attribute__((target("avx512f"), always_inline)) inline void SixteenStars(int k, __mmask16 lanes, const Frame& f) {
+  const Coordinates a = EightStars(k, static_cast<__mmask8>(lanes), f);
+  const Coordinates b = EightStars(k + 8, static_cast<__mmask8>(lanes >> 8), f);
+  Store(&StarScreen.Column[k], lanes, a.column, b.column);
+  Store(&StarScreen.TopRow[k], lanes, a.top, b.top);
+  Store(&StarScreen.SideRow[k], lanes, a.side, b.side);
+}
+
+// Groups of sixteen at multiples of sixteen, the stars before first and after
+// last masked out of the end groups; every lane computes as the scalar pass
+// does, so the ends give the same coordinates as the whole groups.
+__attribute__((target("avx512f"))) void PlaceStars(int first, int last, const ViewCentre& c) {
+  if (first > last) return;
+  const DisplayGlobals& g = DisplayGeometry;
+  const Frame f{_mm512_set1_pd(c.X),           _mm512_set1_pd(c.Y),
+                _mm512_set1_pd(c.Z),           _mm512_set1_pd(g.AspectFactor),
+                _mm512_set1_pd(g.ViewCenterX), _mm512_set1_pd(g.ViewCenterY),
+                _mm512_set1_pd(INT16_MIN),     _mm512_set1_pd(INT16_MAX)};
+  const int head = first - first % kLanes;
+  const int tail = last - last % kLanes;
+  const auto from_first = static_cast<__mmask16>(kAllLanes << (first - head));
+  const auto to_last = static_cast<__mmask16>(kAllLanes >> (kLanes - 1 - (last - tail)));
+  if (head == tail) {
+    SixteenStars(head, from_first & to_last, f);
+    return;
+  }
+  SixteenStars(head, from_first, f);
+  for (int k = head + kLanes; k < tail; k += kLanes) SixteenStars(k, kAllLanes, f);
+  SixteenStars(tail, to_last, f);
+}
+
+}  // namespace avx512
+}  // namespace
+
+void PlaceStarsOn(StarPath path, int first, int last, const ViewCentre& c) {
+  switch (path) {
+    case StarPath::kScalar: PlaceStars(first, last, c); return;
+    case StarPath::kAvx2: avx2::PlaceStars(first, last, c); return;
+    case StarPath::kAvx512: avx512::PlaceStars(first, last, c); return;
+  }
 }
 
 #else
 
 // Without x86 vectors the scalar pass stands in.
-void PlaceStarsWide(int first, int last, const ViewCentre& c) { PlaceStars(first, last, c); }
+void PlaceStarsOn(StarPath, int first, int last, const ViewCentre& c) { PlaceStars(first, last, c); }
 
 #endif

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The stars' screen coordinates in both views, rounded for every star in one
-// pass before a frame is drawn. The wide pass and the scalar one are apart so
-// that each can be run and compared on its own; DrawViews takes the wide one
-// when the CPU has it.
+// pass before a frame is drawn. The pass has the star paths of sim/step.h,
+// each of which can be run and compared on its own; DrawViews takes the
+// widest the CPU has.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
 #include "sim/state.h"
+#include "sim/step.h"
 
 using ScreenInt = std::optional<std::int16_t>;
 
@@ -45,6 +46,6 @@ extern StarCoordinates StarScreen;
 // offsets from the centre c, with the view centre and aspect factor of
 // DisplayGeometry.
 void PlaceStars(int first, int last, const ViewCentre& c);
-// The same with four stars at a time, bit for bit equal to PlaceStars.
-// Precondition: WideStarsSupported().
-void PlaceStarsWide(int first, int last, const ViewCentre& c);
+// The same on the given path, bit for bit equal to PlaceStars.
+// Precondition: StarPathSupported(path).
+void PlaceStarsOn(StarPath path, int first, int last, const ViewCentre& c);

@@ -60,10 +60,7 @@ void DrawViews() {
   const BodyOffset target = OffsetOf(Target, c);
   const BodyOffset intruder = OffsetOf(Intruder, c);
   const int n = std::clamp<int>(GalaxyParams.TotalStars, 0, MaxStars);
-  if (WideStarsSupported())
-    PlaceStarsWide(1, n, c);
-  else
-    PlaceStars(1, n, c);
+  PlaceStarsOn(WidestStarPath(), 1, n, c);
   const auto stars = static_cast<std::size_t>(n);
   const std::span<const std::int16_t> columns(&StarScreen.Column[1], stars);
 

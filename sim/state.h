@@ -8,9 +8,9 @@
 inline constexpr int MaxStars = 1500;
 
 // Six parallel arrays indexed from 1 to MaxStars (index 0 is never used).
-// Each array starts on a cache line of its own. The wide star loop takes
-// four stars at a time from star 1 on, so its loads sit one real past those
-// boundaries and are unaligned (sim/step.cpp).
+// Each array starts on a cache line of its own: the AVX-512 star loop takes
+// eight stars at a time from those boundaries, one line per access, while the
+// AVX2 one takes four from star 1 on, unaligned (sim/step.cpp).
 struct StarArrays {
   alignas(64) double X[MaxStars + 1];
   alignas(64) double Y[MaxStars + 1];

@@ -39,15 +39,23 @@ void KickDriftStar(int k, const Pull& t, const Pull& p, double eps) {
 }
 
 #ifdef NEBULOR_WIDE_STARS
-struct WidePull {
+// Both vector paths follow KickDriftStar operation for operation, one
+// separate add or multiply each: no fused multiply-add, so the same bits.
+namespace avx2 {
+
+struct Pull {
   __m256d X, Y, Z, Mass;
 };
+
+__attribute__((target("avx2"))) Pull Broadcast(const ::Pull& m) {
+  return Pull{_mm256_set1_pd(m.X), _mm256_set1_pd(m.Y), _mm256_set1_pd(m.Z), _mm256_set1_pd(m.Mass)};
+}
 
 __attribute__((target("avx2"))) inline __m256d Square(__m256d d) { return _mm256_mul_pd(d, d); }
 
 // One attraction factor for four stars: mass / (sqrt(d2) * d2), with d2
 // summed left to right as in the scalar loop.
-__attribute__((target("avx2"))) inline __m256d Factor(__m256d x, __m256d y, __m256d z, const WidePull& m, __m256d eps) {
+__attribute__((target("avx2"))) inline __m256d Factor(__m256d x, __m256d y, __m256d z, const Pull& m, __m256d eps) {
   const __m256d d2 =
       _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(Square(_mm256_sub_pd(x, m.X)), Square(_mm256_sub_pd(y, m.Y))),
                                   Square(_mm256_sub_pd(z, m.Z))),
@@ -61,7 +69,7 @@ __attribute__((target("avx2"))) inline __m256d Accel(__m256d s, __m256d t, __m25
   return _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(t, s), fT), _mm256_mul_pd(_mm256_sub_pd(p, s), fI));
 }
 
-__attribute__((target("avx2"))) void KickDriftFour(int k, const WidePull& t, const WidePull& p, __m256d eps) {
+__attribute__((target("avx2"))) void KickDriftFour(int k, const Pull& t, const Pull& p, __m256d eps) {
   const __m256d x = _mm256_loadu_pd(&StarSet.X[k]);
   const __m256d y = _mm256_loadu_pd(&StarSet.Y[k]);
   const __m256d z = _mm256_loadu_pd(&StarSet.Z[k]);
@@ -78,14 +86,97 @@ __attribute__((target("avx2"))) void KickDriftFour(int k, const WidePull& t, con
   _mm256_storeu_pd(&StarSet.Z[k], _mm256_add_pd(z, vz));
 }
 
-__attribute__((target("avx2"))) WidePull Broadcast(const Pull& m) {
-  return WidePull{_mm256_set1_pd(m.X), _mm256_set1_pd(m.Y), _mm256_set1_pd(m.Z), _mm256_set1_pd(m.Mass)};
-}
-
 // Groups of four start at the first star, so they sit off the arrays' 32-byte
 // boundaries; unaligned access measured no slower than peeling stars to reach
 // them. Stars after the last whole group take the scalar path: same bits.
-constexpr int kWide = 4;
+constexpr int kLanes = 4;
+
+__attribute__((target("avx2"))) void KickDriftStars(int first, int last) {
+  const Pull t = Broadcast(PullOf(Target));
+  const Pull p = Broadcast(PullOf(Intruder));
+  const __m256d eps = _mm256_set1_pd(Softening);
+  int k = first;
+  for (; k + kLanes - 1 <= last; k += kLanes) KickDriftFour(k, t, p, eps);
+  ::KickDriftStars(k, last);
+}
+
+}  // namespace avx2
+
+namespace avx512 {
+
+struct Pull {
+  __m512d X, Y, Z, Mass;
+};
+
+__attribute__((target("avx512f"))) Pull Broadcast(const ::Pull& m) {
+  return Pull{_mm512_set1_pd(m.X), _mm512_set1_pd(m.Y), _mm512_set1_pd(m.Z), _mm512_set1_pd(m.Mass)};
+}
+
+__attribute__((target("avx512f"))) inline __m512d Square(__m512d d) { return _mm512_mul_pd(d, d); }
+
+__attribute__((target("avx512f"))) inline __m512d Factor(__m512d x, __m512d y, __m512d z, const Pull& m, __m512d eps) {
+  const __m512d d2 =
+      _mm512_add_pd(_mm512_add_pd(_mm512_add_pd(Square(_mm512_sub_pd(x, m.X)), Square(_mm512_sub_pd(y, m.Y))),
+                                  Square(_mm512_sub_pd(z, m.Z))),
+                    eps);
+  // The zero-masked square root with every lane set is the plain one; GCC 12
+  // warns falsely about the undefined source register of _mm512_sqrt_pd.
+  return _mm512_div_pd(m.Mass, _mm512_mul_pd(_mm512_maskz_sqrt_pd(0xFF, d2), d2));
+}
+
+__attribute__((target("avx512f"))) inline __m512d Accel(__m512d s, __m512d t, __m512d fT, __m512d p, __m512d fI) {
+  return _mm512_add_pd(_mm512_mul_pd(_mm512_sub_pd(t, s), fT), _mm512_mul_pd(_mm512_sub_pd(p, s), fI));
+}
+
+// The eight stars k to k + 7 whose lanes are set; k is a multiple of eight,
+// so every access is one aligned cache line. Lanes left out are neither read
+// nor written. Inlined, a call with every lane set compiles to plain loads and
+// stores, which measured faster than masked ones.
+__attribute__((target("avx512f"), always_inline)) inline void KickDriftEight(int k, __mmask8 lanes, const Pull& t,
+                                                                             const Pull& p, __m512d eps) {
+  const __m512d x = _mm512_maskz_load_pd(lanes, &StarSet.X[k]);
+  const __m512d y = _mm512_maskz_load_pd(lanes, &StarSet.Y[k]);
+  const __m512d z = _mm512_maskz_load_pd(lanes, &StarSet.Z[k]);
+  const __m512d fT = Factor(x, y, z, t, eps);
+  const __m512d fI = Factor(x, y, z, p, eps);
+  const __m512d vx = _mm512_add_pd(_mm512_maskz_load_pd(lanes, &StarSet.VX[k]), Accel(x, t.X, fT, p.X, fI));
+  const __m512d vy = _mm512_add_pd(_mm512_maskz_load_pd(lanes, &StarSet.VY[k]), Accel(y, t.Y, fT, p.Y, fI));
+  const __m512d vz = _mm512_add_pd(_mm512_maskz_load_pd(lanes, &StarSet.VZ[k]), Accel(z, t.Z, fT, p.Z, fI));
+  _mm512_mask_store_pd(&StarSet.VX[k], lanes, vx);
+  _mm512_mask_store_pd(&StarSet.VY[k], lanes, vy);
+  _mm512_mask_store_pd(&StarSet.VZ[k], lanes, vz);
+  _mm512_mask_store_pd(&StarSet.X[k], lanes, _mm512_add_pd(x, vx));
+  _mm512_mask_store_pd(&StarSet.Y[k], lanes, _mm512_add_pd(y, vy));
+  _mm512_mask_store_pd(&StarSet.Z[k], lanes, _mm512_add_pd(z, vz));
+}
+
+constexpr int kLanes = 8;
+constexpr __mmask8 kAllLanes = 0xFF;
+
+// The arrays start on cache lines (sim/state.h), so groups of eight are taken
+// at multiples of eight: the stars before first in the first group and those
+// after last in the final one are masked out, and no access straddles two
+// lines. Each lane computes as the scalar loop does, so the masked groups at
+// the ends give the same bits as the whole ones.
+__attribute__((target("avx512f"))) void KickDriftStars(int first, int last) {
+  if (first > last) return;
+  const Pull t = Broadcast(PullOf(Target));
+  const Pull p = Broadcast(PullOf(Intruder));
+  const __m512d eps = _mm512_set1_pd(Softening);
+  const int head = first - first % kLanes;
+  const int tail = last - last % kLanes;
+  const auto from_first = static_cast<__mmask8>(kAllLanes << (first - head));
+  const auto to_last = static_cast<__mmask8>(kAllLanes >> (kLanes - 1 - (last - tail)));
+  if (head == tail) {
+    KickDriftEight(head, from_first & to_last, t, p, eps);
+    return;
+  }
+  KickDriftEight(head, from_first, t, p, eps);
+  for (int k = head + kLanes; k < tail; k += kLanes) KickDriftEight(k, kAllLanes, t, p, eps);
+  KickDriftEight(tail, to_last, t, p, eps);
+}
+
+}  // namespace avx512
 #endif
 
 }  // namespace
@@ -98,23 +189,44 @@ void KickDriftStars(int first, int last) {
 }
 
 #ifdef NEBULOR_WIDE_STARS
-__attribute__((target("avx2"))) void KickDriftStarsWide(int first, int last) {
-  const WidePull wt = Broadcast(PullOf(Target));
-  const WidePull wp = Broadcast(PullOf(Intruder));
-  const __m256d weps = _mm256_set1_pd(Softening);
-  int k = first;
-  for (; k + kWide - 1 <= last; k += kWide) KickDriftFour(k, wt, wp, weps);
-  KickDriftStars(k, last);
+bool StarPathSupported(StarPath path) {
+  switch (path) {
+    case StarPath::kScalar: return true;
+    case StarPath::kAvx2: return __builtin_cpu_supports("avx2");
+    case StarPath::kAvx512: return __builtin_cpu_supports("avx512f");
+  }
+  return false;
 }
 
-bool WideStarsSupported() { return __builtin_cpu_supports("avx2"); }
+void KickDriftStarsOn(StarPath path, int first, int last) {
+  switch (path) {
+    case StarPath::kScalar: KickDriftStars(first, last); return;
+    case StarPath::kAvx2: avx2::KickDriftStars(first, last); return;
+    case StarPath::kAvx512: avx512::KickDriftStars(first, last); return;
+  }
+}
 #else
-// No four-wide loop on other CPUs (WebAssembly among them): the scalar loop,
-// which the wide one equals bit for bit, stands in.
-void KickDriftStarsWide(int first, int last) { KickDriftStars(first, last); }
+// Without x86 vectors (WebAssembly among them) only the scalar loop, which
+// the vector paths equal bit for bit, runs.
+bool StarPathSupported(StarPath path) { return path == StarPath::kScalar; }
 
-bool WideStarsSupported() { return false; }
+void KickDriftStarsOn(StarPath, int first, int last) { KickDriftStars(first, last); }
 #endif
+
+StarPath WidestStarPath() {
+  for (const StarPath path : {StarPath::kAvx512, StarPath::kAvx2})
+    if (StarPathSupported(path)) return path;
+  return StarPath::kScalar;
+}
+
+const char* StarPathName(StarPath path) {
+  switch (path) {
+    case StarPath::kScalar: return "scalar";
+    case StarPath::kAvx2: return "avx2";
+    case StarPath::kAvx512: return "avx512";
+  }
+  return "unknown";
+}
 
 void KickDriftBodies() {
   const double dx = Target.X - Intruder.X;
@@ -141,9 +253,6 @@ void KickDriftBodies() {
 
 void AdvanceStep() {
   const int n = std::clamp<int>(GalaxyParams.TotalStars, 0, MaxStars);
-  if (WideStarsSupported())
-    KickDriftStarsWide(1, n);
-  else
-    KickDriftStars(1, n);
+  KickDriftStarsOn(WidestStarPath(), 1, n);
   KickDriftBodies();
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The four-wide star loops need x86 vector instructions; elsewhere
-// (WebAssembly among them) the scalar loops, which they equal bit for bit,
-// stand in. A CPU still has to offer AVX2 at run time: WideStarsSupported.
+// The wide star loops need x86 vector instructions; elsewhere (WebAssembly
+// among them) the scalar loops, which they equal bit for bit, stand in. A CPU
+// still has to offer the instructions at run time: StarPathSupported.
 #pragma once
 
 #if defined(__x86_64__) || defined(__i386__)

@@ -30,6 +30,9 @@
 #include "tests/support/state_scene.h"
 #include "tests/support/test_machine.h"
 
+// The path's name in failure messages, not its bytes.
+void PrintTo(StarPath path, std::ostream* out) { *out << StarPathName(path); }
+
 namespace {
 
 using platform::Adapter;
@@ -324,10 +327,14 @@ TEST(ToScreen, RoundsAsStdRoundInsideTheRange) {
   for (const double v : {32767.5, -32768.5, 40000.0, kInf, -kInf, kNaN}) EXPECT_EQ(ToScreen(v), std::nullopt) << v;
 }
 
-// A CPU without AVX2 takes the scalar pass; it must leave the same
-// coordinates, also for runs that start and end off a group of four.
-TEST(StarScreen, WidePassEqualsTheScalarPass) {
-  if (!WideStarsSupported()) GTEST_SKIP() << "no AVX2 on this CPU";
+// Each path the CPU has must leave the coordinates the scalar pass leaves,
+// also for runs that start and end off a whole group; a path it lacks is
+// skipped, saying so.
+class PlaceStarsPath : public testing::TestWithParam<StarPath> {};
+
+TEST_P(PlaceStarsPath, EqualsTheScalarPass) {
+  if (!StarPathSupported(GetParam()))
+    GTEST_SKIP() << "this CPU lacks " << StarPathName(GetParam()) << ": that path was not tested";
   const test_support::TestMachine machine(Adapter::kEga);
   SetupDisplay();
   States states(7);
@@ -349,20 +356,28 @@ TEST(StarScreen, WidePassEqualsTheScalarPass) {
         StarSet.Z[k] = edges[k * 13 % n];
       }
     }
+    // A random run, and one whose first and last stars step through every
+    // place in a group of sixteen over the rounds.
     const int first = std::uniform_int_distribution<int>(1, 40)(runs);
     const int last = std::uniform_int_distribution<int>(first - 1, MaxStars)(runs);
-    StarScreen = StarCoordinates{};
-    PlaceStars(first, last, c);
-    const StarCoordinates scalar = StarScreen;
-    StarScreen = StarCoordinates{};
-    PlaceStarsWide(first, last, c);
-    for (int k = 1; k <= MaxStars; ++k) {
-      ASSERT_EQ(StarScreen.Column[k], scalar.Column[k]) << "star " << k << " x " << StarSet.X[k] - c.X;
-      ASSERT_EQ(StarScreen.TopRow[k], scalar.TopRow[k]) << "star " << k << " y " << StarSet.Y[k] - c.Y;
-      ASSERT_EQ(StarScreen.SideRow[k], scalar.SideRow[k]) << "star " << k << " z " << StarSet.Z[k] - c.Z;
+    for (const auto& [from, to] : {std::pair{first, last}, std::pair{1 + round % 17, MaxStars - round % 19}}) {
+      SCOPED_TRACE(testing::Message() << "round " << round << ", stars " << from << ".." << to);
+      StarScreen = StarCoordinates{};
+      PlaceStars(from, to, c);
+      const StarCoordinates scalar = StarScreen;
+      StarScreen = StarCoordinates{};
+      PlaceStarsOn(GetParam(), from, to, c);
+      for (int k = 0; k <= MaxStars; ++k) {
+        ASSERT_EQ(StarScreen.Column[k], scalar.Column[k]) << "star " << k << " x " << StarSet.X[k] - c.X;
+        ASSERT_EQ(StarScreen.TopRow[k], scalar.TopRow[k]) << "star " << k << " y " << StarSet.Y[k] - c.Y;
+        ASSERT_EQ(StarScreen.SideRow[k], scalar.SideRow[k]) << "star " << k << " z " << StarSet.Z[k] - c.Z;
+      }
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, PlaceStarsPath, testing::Values(StarPath::kScalar, StarPath::kAvx2, StarPath::kAvx512),
+                         [](const testing::TestParamInfo<StarPath>& path) { return StarPathName(path.param); });
 
 // Many pixels at once land exactly where one pixel at a time would, with
 // clipping on and off, on every edge of the viewport and the screen.

@@ -3,10 +3,17 @@
 
 #include <cmath>
 #include <cstring>
+#include <ostream>
+#include <random>
+#include <utility>
+#include <vector>
 
 #include "display/globals.h"
 #include "sim/state.h"
 #include "sim/step.h"
+
+// The path's name in failure messages, not its bytes.
+void PrintTo(StarPath path, std::ostream* out) { *out << StarPathName(path); }
 
 namespace {
 
@@ -128,10 +135,13 @@ Snapshot& Take(Snapshot& s) {
 void ExpectSameBits(const Snapshot& a, const Snapshot& b) {
   const double* pa[] = {a.stars.X, a.stars.Y, a.stars.Z, a.stars.VX, a.stars.VY, a.stars.VZ};
   const double* pb[] = {b.stars.X, b.stars.Y, b.stars.Z, b.stars.VX, b.stars.VY, b.stars.VZ};
-  for (int axis = 0; axis < 6; ++axis)
-    for (int k = 0; k <= MaxStars; ++k)
-      ASSERT_EQ(std::memcmp(&pa[axis][k], &pb[axis][k], sizeof(double)), 0)
-          << "axis " << axis << " star " << k << ": " << pa[axis][k] << " vs " << pb[axis][k];
+  // The whole arrays at once first, for the tests compare thousands of runs.
+  if (std::memcmp(&a.stars, &b.stars, sizeof(StarArrays)) != 0) {
+    for (int axis = 0; axis < 6; ++axis)
+      for (int k = 0; k <= MaxStars; ++k)
+        ASSERT_EQ(std::memcmp(&pa[axis][k], &pb[axis][k], sizeof(double)), 0)
+            << "axis " << axis << " star " << k << ": " << pa[axis][k] << " vs " << pb[axis][k];
+  }
   EXPECT_EQ(std::memcmp(&a.target, &b.target, sizeof(Body)), 0);
   EXPECT_EQ(std::memcmp(&a.intruder, &b.intruder, sizeof(Body)), 0);
 }
@@ -158,11 +168,22 @@ TEST(AdvanceStep, ReverseStarOrderGivesTheSameState) {
   ExpectSameBits(forward, Take(reverse));
 }
 
-TEST(AdvanceStep, WideLoopMatchesScalarLoopBitForBit) {
-  if (!WideStarsSupported()) GTEST_SKIP() << "CPU without AVX2";
+// Each path the CPU has against the scalar loop. A path it lacks is skipped
+// with a message, so that the run shows which paths were compared.
+class StarPathTest : public testing::TestWithParam<StarPath> {
+ protected:
+  void SetUp() override {
+    if (!StarPathSupported(GetParam()))
+      GTEST_SKIP() << "this CPU lacks " << StarPathName(GetParam()) << ": that path was not tested";
+  }
+};
+
+TEST_P(StarPathTest, EncounterMatchesTheScalarLoop) {
   static Snapshot scalar, wide;
-  // Whole galaxy, then ranges whose ends fall inside a group of four.
-  const struct { int first, last; } ranges[] = {{1, 1500}, {1, 1499}, {2, 1497}, {3, 6}, {5, 7}, {1, 1}, {1, 0}};
+  // Whole galaxy, then ranges whose ends fall inside a group of four or eight.
+  const struct {
+    int first, last;
+  } ranges[] = {{1, 1500}, {1, 1499}, {2, 1497}, {9, 1488}, {3, 6}, {5, 7}, {8, 15}, {1, 1}, {1, 0}};
   for (const auto& r : ranges) {
     SCOPED_TRACE(testing::Message() << r.first << ".." << r.last);
     const int steps = r.last - r.first > 100 ? 300 : 20;
@@ -170,7 +191,10 @@ TEST(AdvanceStep, WideLoopMatchesScalarLoopBitForBit) {
     RunSteps(KickDriftStars, r.first, r.last, steps);
     Take(scalar);
     BuildEncounter(30, 50);
-    RunSteps(KickDriftStarsWide, r.first, r.last, steps);
+    for (int step = 0; step < steps; ++step) {
+      KickDriftStarsOn(GetParam(), r.first, r.last);
+      KickDriftBodies();
+    }
     ExpectSameBits(scalar, Take(wide));
   }
 }
@@ -185,6 +209,62 @@ TEST(AdvanceStep, EncounterStirsTheGalaxy) {
     farthest = std::max(farthest, std::hypot(StarSet.X[k] - Target.X, StarSet.Y[k] - Target.Y));
   EXPECT_GT(farthest, 200.0);
 }
+
+// Stars strewn at random, a fifth of them close to a point mass where its
+// pull is strongest, with random velocities, point masses and softening:
+// every rounding of the force law shows in the bits.
+void RandomState(std::mt19937_64& random) {
+  const auto uniform = [&random](double low, double high) {
+    return std::uniform_real_distribution<double>(low, high)(random);
+  };
+  Target = Body{uniform(-50, 50), uniform(-50, 50), uniform(-5, 5), uniform(-1, 1), uniform(-1, 1), 0, uniform(1, 10)};
+  Intruder = Body{uniform(-200, 200), uniform(-200, 200), uniform(-50, 50), uniform(-1, 1), uniform(-1, 1), 0,
+                  uniform(0.1, 10)};
+  Softening = uniform(0.01, 4);
+  for (int k = 0; k <= MaxStars; ++k) {
+    const Body& near = k % 10 == 0 ? Target : Intruder;
+    const double spread = k % 5 == 0 ? 1.0 : 300.0;
+    StarSet.X[k] = (k % 5 == 0 ? near.X : 0.0) + uniform(-spread, spread);
+    StarSet.Y[k] = (k % 5 == 0 ? near.Y : 0.0) + uniform(-spread, spread);
+    StarSet.Z[k] = (k % 5 == 0 ? near.Z : 0.0) + uniform(-spread, spread) / 10;
+    StarSet.VX[k] = uniform(-2, 2);
+    StarSet.VY[k] = uniform(-2, 2);
+    StarSet.VZ[k] = uniform(-0.5, 0.5);
+  }
+}
+
+// Every star count from the first star, and runs starting at each place in a
+// group of four or eight, all from the same random state; the stars outside
+// the run must keep their bits too.
+TEST_P(StarPathTest, EveryRunOfStarsMatchesTheScalarLoop) {
+  std::vector<std::pair<int, int>> runs;
+  for (int last = 0; last <= MaxStars; ++last) runs.emplace_back(1, last);
+  for (int first = 2; first <= 9; ++first) {
+    for (int last = first - 1; last <= first + 24; ++last) runs.emplace_back(first, last);
+    for (int last = MaxStars - 24; last <= MaxStars; ++last) runs.emplace_back(first, last);
+  }
+  runs.emplace_back(0, MaxStars);
+  runs.emplace_back(700, 3);
+  static Snapshot start, scalar, wide;
+  std::mt19937_64 random(17);
+  for (int state = 0; state < 2; ++state) {
+    RandomState(random);
+    Take(start);
+    for (const auto& [first, last] : runs) {
+      SCOPED_TRACE(testing::Message() << "state " << state << ", stars " << first << ".." << last);
+      StarSet = start.stars;
+      KickDriftStars(first, last);
+      Take(scalar);
+      StarSet = start.stars;
+      KickDriftStarsOn(GetParam(), first, last);
+      ExpectSameBits(scalar, Take(wide));
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, StarPathTest, testing::Values(StarPath::kScalar, StarPath::kAvx2, StarPath::kAvx512),
+                         [](const testing::TestParamInfo<StarPath>& path) { return StarPathName(path.param); });
 
 TEST(AdvanceStep, MovesExactlyTheStarsInUse) {
   static Snapshot expected, actual;
