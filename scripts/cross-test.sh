@@ -30,7 +30,7 @@ build=build/cross-$arch
 cmake --preset "cross-$arch" >/dev/null
 cmake --build --preset "cross-$arch" -j "$(nproc)" --target nebulor state_checksum test_exact_trig test_sim \
   test_arithmetic_start
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -R '^(ExactTrig|StepArithmetic|ArithmeticStart|AdvanceStep|Galaxy)'
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -R '^(ExactTrig|StepArithmetic|ArithmeticStart|AdvanceStep|Galaxy|Paths/StarPathTest)'
 
 NEBULOR_EXE=$PWD/$build/nebulor-emulated "$native/tests/e2e/test_e2e" --gtest_brief=1 \
   --gtest_filter='Frames.*:Headless.*'
