@@ -30,6 +30,10 @@ set(ENV{PKG_CONFIG_SYSROOT_DIR} ${NEBULOR_SYSROOT})
 
 find_program(NEBULOR_QEMU qemu-${NEBULOR_QEMU_ARCH}-static qemu-${NEBULOR_QEMU_ARCH})
 if(NEBULOR_QEMU)
+  # The C and C++ libraries the programs were linked with, before the
+  # sysroot's: its libc is Debian's, not the build of the cross toolchain's
+  # loader.
   list(JOIN libdirs : library_path)
+  set(library_path /usr/${NEBULOR_TRIPLET}/lib:${library_path})
   set(CMAKE_CROSSCOMPILING_EMULATOR ${NEBULOR_QEMU} -L /usr/${NEBULOR_TRIPLET} -E LD_LIBRARY_PATH=${library_path})
 endif()
