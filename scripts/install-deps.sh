@@ -5,11 +5,17 @@
 #   install-deps.sh run       building and running the program (the default)
 #   install-deps.sh web       the WebAssembly builds
 #   install-deps.sh package   the Debian package and its checks
+#   install-deps.sh package ARCH
+#                             the same for another architecture (a toolchain
+#                             file of cmake/toolchains/): its cross compiler
+#                             too, and qemu-user-static and debootstrap, which
+#                             try the package in a chroot of that architecture
 #   install-deps.sh test      all of these, the test suite's tools, the cross
 #                             compilers with qemu, and the browser test's npm
 #                             packages
 set -euo pipefail
 task=${1:-run}
+arch=${2:-}
 
 run=(
   build-essential cmake pkg-config zlib1g-dev unifont
@@ -24,13 +30,21 @@ test=(
   man-db bash-completion
   g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user-static
 )
+usage() { echo "usage: install-deps.sh [run|web|package [ARCH]|test]" >&2; exit 2; }
+[ -z "$arch" ] || [ "$task" = package ] || usage
 case $task in
   run) packages=("${run[@]}") ;;
   web) packages=("${web[@]}") ;;
   package) packages=("${run[@]}" "${package[@]}") ;;
   test) packages=("${run[@]}" "${web[@]}" "${package[@]}" "${test[@]}") ;;
-  *) echo "usage: install-deps.sh [run|web|package|test]" >&2; exit 2 ;;
+  *) usage ;;
 esac
+if [ -n "$arch" ] && [ "$arch" != "$(dpkg --print-architecture)" ]; then
+  toolchain=$(dirname "$0")/../cmake/toolchains/$arch.cmake
+  [ -f "$toolchain" ] || { echo "install-deps.sh: no toolchain file for $arch ($toolchain)" >&2; exit 2; }
+  triplet=$(sed -n 's/^set(NEBULOR_TRIPLET \(.*\))$/\1/p' "$toolchain")
+  packages+=("g++-$triplet" qemu-user-static debootstrap)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

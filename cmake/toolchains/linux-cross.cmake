@@ -20,16 +20,27 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_LIBRARY_ARCHITECTURE ${NEBULOR_TRIPLET})
-# The sysroot's libraries also when their own libraries need them.
-set(libdirs ${NEBULOR_SYSROOT}/usr/lib/${NEBULOR_TRIPLET} ${NEBULOR_SYSROOT}/lib/${NEBULOR_TRIPLET})
-foreach(dir IN LISTS libdirs)
-  string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -Wl,-rpath-link,${dir}")
-endforeach()
+# The linker looks in the sysroot for what the sysroot's libraries need: the
+# libraries they name, the library folders they name (libpulse's private
+# one), the libraries their link scripts name (libncursesw.so). libc,
+# libstdc++ and their start files still come from the cross toolchain: the
+# compiler names its folders first, and the sysroot has none of them but the
+# shared libraries.
+string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -Wl,--sysroot=${NEBULOR_SYSROOT}")
+# Debian keeps the headers that differ between architectures in a folder of
+# the architecture's, which the compiler looks for in its own root only.
+set(CMAKE_C_STANDARD_INCLUDE_DIRECTORIES ${NEBULOR_SYSROOT}/usr/include/${NEBULOR_TRIPLET})
+set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES ${NEBULOR_SYSROOT}/usr/include/${NEBULOR_TRIPLET})
 set(ENV{PKG_CONFIG_LIBDIR} ${NEBULOR_SYSROOT}/usr/lib/${NEBULOR_TRIPLET}/pkgconfig:${NEBULOR_SYSROOT}/usr/share/pkgconfig)
 set(ENV{PKG_CONFIG_SYSROOT_DIR} ${NEBULOR_SYSROOT})
 
 find_program(NEBULOR_QEMU qemu-${NEBULOR_QEMU_ARCH}-static qemu-${NEBULOR_QEMU_ARCH})
 if(NEBULOR_QEMU)
-  list(JOIN libdirs : library_path)
+  # The C and C++ libraries the programs were linked with, before the
+  # sysroot's: its libc is Debian's, not the build of the cross toolchain's
+  # loader.
+  set(library_path /usr/${NEBULOR_TRIPLET}/lib ${NEBULOR_SYSROOT}/usr/lib/${NEBULOR_TRIPLET}
+                   ${NEBULOR_SYSROOT}/lib/${NEBULOR_TRIPLET})
+  list(JOIN library_path : library_path)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${NEBULOR_QEMU} -L /usr/${NEBULOR_TRIPLET} -E LD_LIBRARY_PATH=${library_path})
 endif()
