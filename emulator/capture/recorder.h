@@ -65,9 +65,9 @@ class Recorder {
   virtual std::int64_t DroppedFrames() const = 0;
 };
 
-// The most the frames waiting for the encoder may take, in bytes: about a
-// hundred frames of 640x480, over a second and a half at 60 fps.
-constexpr std::size_t kQueuedFrameBytes = std::size_t{32} << 20;
+// The most the frames waiting for the encoder may take, in bytes: about
+// fifty frames of 640x480, close to a second at 60 fps.
+constexpr std::size_t kQueuedFrameBytes = std::size_t{16} << 20;
 
 // A recorder that feeds encoder from a queue of at most queue_bytes on a
 // thread of its own.
