@@ -314,6 +314,15 @@ bool Emulator::StartRecording(const std::string& path) {
   return true;
 }
 
+namespace {
+
+std::string DroppedFramesText(std::int64_t dropped) {
+  return "the encoder fell behind: " + std::to_string(dropped) + (dropped == 1 ? " frame shows" : " frames show") +
+         " the one before";
+}
+
+}  // namespace
+
 void Emulator::StopRecording(bool program_ended) {
   // The file ends with the frame the key script reproduces. While the
   // program runs, that is the screen shown now when it is not recorded yet:
@@ -322,16 +331,20 @@ void Emulator::StopRecording(bool program_ended) {
   IndexedImage now;
   RecordedPicture(machine_->Shown(), now);
   const bool now_unrecorded = !program_ended && (recording_->FrameDue() || RecordsInRealTime());
-  const std::string error = recording_->Close(std::move(now), now_unrecorded, Reproduction(), FrameMayWait());
+  const std::string error = recording_->Close(std::move(now), now_unrecorded, Reproduction());
   const std::string path = recording_->Path();
+  const std::int64_t dropped = recording_->DroppedFrames();
   recording_.reset();
   if (!error.empty()) {
     Warn(error);
     if (recording_asked_) unsaved_.push_back(AskedRecording());
-  } else if (backend_.Watched()) {
-    Tell("recording saved to " + path);
   }
   recording_asked_ = false;
+  const std::string drops = dropped == 0 ? "" : DroppedFramesText(dropped);
+  if (error.empty() && (backend_.Watched() || !drops.empty()))
+    Tell("recording saved to " + path + (drops.empty() ? "" : "; " + drops));
+  else if (!drops.empty())
+    Tell(drops);
 }
 
 std::string Emulator::AskedRecording() const { return "--record=" + EscapedText(options_.record); }

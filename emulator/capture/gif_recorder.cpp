@@ -5,13 +5,15 @@
 // that the delays add up to the emulated time; above 50 fps frame k is kept
 // when floor(k * 50 / fps) grows, each kept frame lasting 2 cs.
 //
-// The replay metadata is known only when the recording stops, but belongs in
-// a comment before the first frame, where tools look for it: the frames go to
-// a temporary file, and the file is written out with the comment when it
-// stops.
+// Each frame goes into the file as it is made, and the file always ends with
+// the trailer after its last whole frame: the frame is written past the
+// trailer, then its first byte over it. A run cut short, even by a kill,
+// leaves a GIF that plays up to its last frame. The replay metadata is known
+// only when the recording stops, but belongs in a comment before the first
+// frame, where tools look for it: the file is then copied with the comment
+// beside it, and the copy takes its place.
 #include <fcntl.h>
 #include <gif_lib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "emulator/capture/recorder.h"
+#include "emulator/capture/recording_file.h"
 
 namespace emu {
 
@@ -29,11 +32,7 @@ namespace {
 
 constexpr int kMaxExactFps = 50;      // frames a GIF can time one by one
 constexpr int kKeptFrameDelayCs = 2;  // the shortest delay players honour
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+constexpr char kTrailer = ';';
 
 // Centiseconds from the first frame to the start of frame n at fps, rounded
 // from the exact time so that rounding errors do not add up.
@@ -77,14 +76,9 @@ Rect ChangedRect(const IndexedImage& before, const IndexedImage& after) {
 
 class GifEncoder final : public FrameEncoder {
  public:
-  GifEncoder(File temp, int out_fd, std::string path, int fps)
-      : temp_(std::move(temp)), out_fd_(out_fd), path_(std::move(path)), fps_(fps) {
-    struct stat info {};
-    regular_ = fstat(out_fd_, &info) == 0 && S_ISREG(info.st_mode);
-  }
+  GifEncoder(std::unique_ptr<RecordingFile> file, int fps) : file_(std::move(file)), path_(file_->Path()), fps_(fps) {}
   ~GifEncoder() override {
     if (gif_ != nullptr) EGifCloseFile(gif_, nullptr);
-    if (out_fd_ >= 0) close(out_fd_);
   }
   GifEncoder(const GifEncoder&) = delete;
   GifEncoder& operator=(const GifEncoder&) = delete;
@@ -105,16 +99,18 @@ class GifEncoder final : public FrameEncoder {
   bool Check(int result);
   bool Begin();
   bool WriteFrame(int delay_cs);
-  bool WriteOut(const std::string& comment);
+  // Puts what giflib made since into the file, before its trailer.
+  bool Commit();
+  std::string CopyWithComment(const std::string& comment, const std::string& to) const;
 
-  File temp_;
-  int out_fd_;
-  bool regular_ = false;
+  std::unique_ptr<RecordingFile> file_;
   std::string path_;
   int fps_;
   GifFileType* gif_ = nullptr;
-  long header_bytes_ = 0;  // the file up to the first frame, where the comment goes
-  long written_ = 0;
+  std::string made_;        // what giflib made since the last commit
+  off_t end_ = 0;           // the file's size before its trailer
+  off_t header_bytes_ = 0;  // the file up to the first frame, where the comment goes
+  bool write_failed_ = false;
   std::string error_;
   std::vector<platform::Rgb> global_palette_;
   std::int64_t added_ = 0;
@@ -124,10 +120,27 @@ class GifEncoder final : public FrameEncoder {
 };
 
 int GifEncoder::Output(GifFileType* gif, const GifByteType* bytes, int length) {
-  auto* self = static_cast<GifEncoder*>(gif->UserData);
-  const std::size_t done = std::fwrite(bytes, 1, static_cast<std::size_t>(length), self->temp_.get());
-  self->written_ += static_cast<long>(done);
-  return static_cast<int>(done);
+  static_cast<GifEncoder*>(gif->UserData)
+      ->made_.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
+  return length;
+}
+
+bool GifEncoder::Commit() {
+  made_ += kTrailer;
+  // The first byte goes over the old trailer last, so that the file ends
+  // with a trailer after whole frames at every moment.
+  const bool written =
+      end_ == 0 ? file_->WriteAt(made_.data(), made_.size(), 0)
+                : file_->WriteAt(made_.data() + 1, made_.size() - 1, end_ + 1) && file_->WriteAt(made_.data(), 1, end_);
+  made_.pop_back();
+  if (!written) {
+    write_failed_ = true;
+    return false;
+  }
+  end_ += static_cast<off_t>(made_.size());
+  made_.clear();
+  file_->MarkWhole(end_ + 1, added_);
+  return true;
 }
 
 bool GifEncoder::Open(std::string& error) {
@@ -140,7 +153,7 @@ bool GifEncoder::Open(std::string& error) {
 bool GifEncoder::Check(int result) {
   if (result == GIF_OK || !error_.empty()) return error_.empty();
   const char* reason = GifErrorString(gif_->Error);
-  error_ = "cannot write " + path_ + ": " + (reason != nullptr ? reason : "GIF encoding failed");
+  error_ = reason != nullptr ? reason : "GIF encoding failed";
   return false;
 }
 
@@ -158,7 +171,7 @@ bool GifEncoder::Begin() {
   const bool looped = Check(EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE)) &&
                       Check(EGifPutExtensionBlock(gif_, 11, kApplication)) &&
                       Check(EGifPutExtensionBlock(gif_, 3, kLoop)) && Check(EGifPutExtensionTrailer(gif_));
-  header_bytes_ = written_;
+  header_bytes_ = static_cast<off_t>(made_.size());
   return looped;
 }
 
@@ -193,11 +206,11 @@ bool GifEncoder::WriteFrame(int delay_cs) {
 }
 
 bool GifEncoder::Add(const IndexedImage& frame) {
-  if (!error_.empty()) return false;
+  if (write_failed_ || !error_.empty()) return false;
   if (!Kept(added_++)) return true;
   ScaleTo4By3(frame, frame_);
   if (!begun_ && !Begin()) return false;
-  return WriteFrame(DelayCs(added_ - 1));
+  return WriteFrame(DelayCs(added_ - 1)) && Commit();
 }
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
@@ -211,20 +224,26 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-// Copies count bytes of from (all that is left when negative) to fd.
-bool CopyBytes(std::FILE* from, int fd, long count) {
+// Copies count bytes of from, from where it is, to fd.
+bool CopyBytes(int from, int fd, off_t count) {
   std::vector<char> buffer(1 << 16);
-  while (count != 0) {
-    const std::size_t want = count < 0 ? buffer.size() : std::min(buffer.size(), static_cast<std::size_t>(count));
-    const std::size_t got = std::fread(buffer.data(), 1, want, from);
-    if (got == 0) return count < 0 && !std::ferror(from);
-    if (!WriteAll(fd, buffer.data(), got)) return false;
-    if (count > 0) count -= static_cast<long>(got);
+  while (count > 0) {
+    const ssize_t got = read(from, buffer.data(), std::min(buffer.size(), static_cast<std::size_t>(count)));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0 || !WriteAll(fd, buffer.data(), static_cast<std::size_t>(got))) return false;
+    count -= got;
   }
   return true;
 }
 
-bool GifEncoder::WriteOut(const std::string& comment) {
+struct FdCloser {
+  int fd;
+  ~FdCloser() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+std::string GifEncoder::CopyWithComment(const std::string& comment, const std::string& to) const {
   // The comment goes in sub-blocks of at most 255 bytes.
   std::string block = {'\x21', '\xfe'};
   for (std::size_t at = 0; at < comment.size(); at += 255) {
@@ -233,28 +252,34 @@ bool GifEncoder::WriteOut(const std::string& comment) {
     block.append(comment, at, length);
   }
   block += '\0';
-  std::rewind(temp_.get());
-  return CopyBytes(temp_.get(), out_fd_, header_bytes_) && WriteAll(out_fd_, block.data(), block.size()) &&
-         CopyBytes(temp_.get(), out_fd_, -1);
+  const FdCloser from{open(path_.c_str(), O_RDONLY | O_CLOEXEC)};
+  const FdCloser out{open(to.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC)};
+  if (from.fd < 0 || out.fd < 0) return std::strerror(errno);
+  const bool copied = CopyBytes(from.fd, out.fd, header_bytes_) && WriteAll(out.fd, block.data(), block.size()) &&
+                      CopyBytes(from.fd, out.fd, end_ + 1 - header_bytes_);
+  return copied ? "" : std::strerror(errno != 0 ? errno : EIO);
 }
 
 std::string GifEncoder::Finish(const PictureMetadata& metadata) {
+  // The trailer giflib adds is in the file already.
   int close_error = 0;
   const int closed = EGifCloseFile(gif_, &close_error);
   gif_ = nullptr;
   if (closed != GIF_OK && error_.empty()) {
     const char* reason = GifErrorString(close_error);
-    error_ = "cannot write " + path_ + ": " + (reason != nullptr ? reason : "GIF encoding failed");
+    error_ = reason != nullptr ? reason : "GIF encoding failed";
   }
-  if (added_ == 0 && error_.empty()) error_ = "cannot record " + path_ + ": no frame was shown";
-  if (error_.empty() && (std::fflush(temp_.get()) != 0 || !WriteOut(PictureComment(metadata))))
-    error_ = "cannot write " + path_ + ": " + std::strerror(errno);
-  if (close(out_fd_) != 0 && error_.empty()) error_ = "cannot write " + path_ + ": " + std::strerror(errno);
-  out_fd_ = -1;
-  // A run that showed nothing leaves no empty file behind (but never
-  // removes a device such as /dev/full).
-  if (added_ == 0 && regular_) std::remove(path_.c_str());
-  return error_;
+  if (write_failed_ || !error_.empty()) return file_->CutBack(fps_, write_failed_ ? "" : error_);
+  if (added_ == 0) {
+    file_->RemoveIfEmpty();
+    return "cannot record " + path_ + ": no frame was shown";
+  }
+  if (!file_->Regular()) return "";
+  const std::string comment = PictureComment(metadata);
+  const std::string error = file_->ReplaceWith([&](const std::string& to) { return CopyWithComment(comment, to); });
+  if (error.empty()) return "";
+  return "cannot add the replay comment to " + path_ + ": " + error + "; it holds all " + std::to_string(added_) +
+         " frames";
 }
 
 }  // namespace
@@ -262,18 +287,10 @@ std::string GifEncoder::Finish(const PictureMetadata& metadata) {
 bool HasGifEncoder() { return true; }
 
 std::unique_ptr<FrameEncoder> OpenGifEncoder(const std::string& path, int fps, std::string& error) {
-  File temp(std::tmpfile());
-  if (!temp) {
-    error = "cannot record " + path + ": no temporary file: " + std::strerror(errno);
-    return nullptr;
-  }
-  // Opened here rather than by giflib, which would make the file private.
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    error = "cannot record " + path + ": " + std::strerror(errno);
-    return nullptr;
-  }
-  auto encoder = std::make_unique<GifEncoder>(std::move(temp), fd, path, fps);
+  // Made here rather than by giflib, which would make the file private.
+  std::unique_ptr<RecordingFile> file = RecordingFile::Create(path, error);
+  if (!file) return nullptr;
+  auto encoder = std::make_unique<GifEncoder>(std::move(file), fps);
   if (!encoder->Open(error)) return nullptr;
   return encoder;
 }

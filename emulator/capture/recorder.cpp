@@ -11,53 +11,64 @@ namespace emu {
 
 namespace {
 
-// About two seconds at the usual rates: enough to ride out a slow frame,
-// small enough (0.3 MB a frame) to hold in memory.
-constexpr std::size_t kQueuedFrames = 120;
+// A frame in the queue and how many times over it is shown.
+struct QueuedFrame {
+  IndexedImage frame;
+  int copies = 1;
+};
+
+std::size_t BytesOf(const IndexedImage& frame) {
+  return frame.pixels.size() + frame.palette.size() * sizeof(platform::Rgb);
+}
 
 class QueuedRecorder final : public Recorder {
  public:
-  QueuedRecorder(std::unique_ptr<FrameEncoder> encoder, std::string path)
-      : encoder_(std::move(encoder)), path_(std::move(path)), worker_([this] { Work(); }) {}
+  QueuedRecorder(std::unique_ptr<FrameEncoder> encoder, std::size_t queue_bytes)
+      : encoder_(std::move(encoder)), queue_limit_(queue_bytes), worker_([this] { Work(); }) {}
   ~QueuedRecorder() override { StopWorker(); }
   QueuedRecorder(const QueuedRecorder&) = delete;
   QueuedRecorder& operator=(const QueuedRecorder&) = delete;
 
   bool AddFrame(IndexedImage frame, const MayWait& may_wait) override;
   std::string Close(const PictureMetadata& metadata) override;
+  std::int64_t DroppedFrames() const override;
 
  private:
+  // Whether a frame of bytes finds no room; one frame always has room.
+  bool Full(std::size_t bytes) const { return !queue_.empty() && queued_bytes_ + bytes > queue_limit_; }
   void Work();
   void StopWorker();
 
   std::unique_ptr<FrameEncoder> encoder_;
-  std::string path_;
-  std::mutex mutex_;
+  std::size_t queue_limit_;
+  mutable std::mutex mutex_;
   std::condition_variable frame_queued_;
   std::condition_variable frame_taken_;
-  std::deque<IndexedImage> queue_;
+  std::deque<QueuedFrame> queue_;
+  std::size_t queued_bytes_ = 0;
+  std::int64_t dropped_ = 0;
   bool closing_ = false;
-  bool failed_ = false;       // the encoder cannot go on
-  bool fell_behind_ = false;  // a paced run outran the encoder
-  std::thread worker_;        // last: starts once the rest is made
+  bool failed_ = false;  // the encoder cannot go on
+  std::thread worker_;   // last: starts once the rest is made
 };
 
 bool QueuedRecorder::AddFrame(IndexedImage frame, const MayWait& may_wait) {
   std::unique_lock lock(mutex_);
-  if (failed_ || fell_behind_) return false;
-  while (queue_.size() >= kQueuedFrames && !failed_) {
+  while (Full(BytesOf(frame)) && !failed_) {
     if (!may_wait()) {
-      // This frame is still kept, so that the file ends with the frame the
-      // replay metadata reproduces.
-      fell_behind_ = true;
-      break;
+      // The frame queued last stands in for this one, so that the video
+      // keeps its length without holding more memory.
+      ++queue_.back().copies;
+      ++dropped_;
+      return true;
     }
     frame_taken_.wait_for(lock, std::chrono::milliseconds(1));
   }
   if (failed_) return false;
-  queue_.push_back(std::move(frame));
+  queued_bytes_ += BytesOf(frame);
+  queue_.push_back({std::move(frame)});
   frame_queued_.notify_one();
-  return !fell_behind_;
+  return true;
 }
 
 void QueuedRecorder::Work() {
@@ -65,16 +76,23 @@ void QueuedRecorder::Work() {
   for (;;) {
     frame_queued_.wait(lock, [&] { return !queue_.empty() || closing_; });
     if (queue_.empty()) return;
-    IndexedImage frame = std::move(queue_.front());
+    QueuedFrame& front = queue_.front();
+    lock.unlock();
+    bool added = encoder_->Add(front.frame);
+    lock.lock();
+    // Copies may have been added to the frame meanwhile.
+    for (int copy = 1; added && copy < front.copies; ++copy) {
+      lock.unlock();
+      added = encoder_->Add(front.frame);
+      lock.lock();
+    }
+    queued_bytes_ -= BytesOf(front.frame);
     queue_.pop_front();
     frame_taken_.notify_one();
-    lock.unlock();
-    const bool added = encoder_->Add(frame);
-    lock.lock();
     if (!added) {
       failed_ = true;
       queue_.clear();
-      frame_taken_.notify_one();
+      queued_bytes_ = 0;
     }
   }
 }
@@ -90,11 +108,12 @@ void QueuedRecorder::StopWorker() {
 
 std::string QueuedRecorder::Close(const PictureMetadata& metadata) {
   StopWorker();
-  std::string error = encoder_->Finish(metadata);
-  if (error.empty() && fell_behind_)
-    error = "recording stopped, the encoder could not keep up with the frame rate: " + path_ +
-            " holds the frames until now";
-  return error;
+  return encoder_->Finish(metadata);
+}
+
+std::int64_t QueuedRecorder::DroppedFrames() const {
+  std::lock_guard lock(mutex_);
+  return dropped_;
 }
 
 }  // namespace
@@ -132,11 +151,11 @@ std::unique_ptr<Recorder> OpenRecorder(const std::string& path, int fps, std::st
   std::unique_ptr<FrameEncoder> encoder =
       *format == RecordingFormat::kGif ? OpenGifEncoder(path, fps, error) : OpenVideoEncoder(path, *format, fps, error);
   if (!encoder) return nullptr;
-  return QueueFrames(std::move(encoder), path);
+  return QueueFrames(std::move(encoder));
 }
 
-std::unique_ptr<Recorder> QueueFrames(std::unique_ptr<FrameEncoder> encoder, const std::string& path) {
-  return std::make_unique<QueuedRecorder>(std::move(encoder), path);
+std::unique_ptr<Recorder> QueueFrames(std::unique_ptr<FrameEncoder> encoder, std::size_t queue_bytes) {
+  return std::make_unique<QueuedRecorder>(std::move(encoder), queue_bytes);
 }
 
 int FrameRepeats::Next(int shown_fps) {

@@ -4,6 +4,7 @@
 // recording does not slow the emulated PC.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -48,7 +49,8 @@ std::unique_ptr<FrameEncoder> OpenVideoEncoder(const std::string& path, Recordin
 
 // Whether a frame that finds the encoder's queue full may go on waiting for
 // room, asked again as it waits: a paced run may wait while its next frame
-// is not due, an unpaced one always. When it may not, the recording stops.
+// is not due, an unpaced one always. When it may not, the frame is dropped
+// and the one queued before it shown once more in its place.
 using MayWait = std::function<bool()>;
 
 class Recorder {
@@ -59,10 +61,18 @@ class Recorder {
   // Encodes what is queued and finishes the file; an empty text or what
   // went wrong.
   virtual std::string Close(const PictureMetadata& metadata) = 0;
+  // The frames dropped so far because the encoder fell behind.
+  virtual std::int64_t DroppedFrames() const = 0;
 };
 
-// A recorder that feeds encoder from a bounded queue on a thread of its own.
-std::unique_ptr<Recorder> QueueFrames(std::unique_ptr<FrameEncoder> encoder, const std::string& path);
+// The most the frames waiting for the encoder may take, in bytes: about
+// fifty frames of 640x480, close to a second at 60 fps.
+constexpr std::size_t kQueuedFrameBytes = std::size_t{16} << 20;
+
+// A recorder that feeds encoder from a queue of at most queue_bytes on a
+// thread of its own.
+std::unique_ptr<Recorder> QueueFrames(std::unique_ptr<FrameEncoder> encoder,
+                                      std::size_t queue_bytes = kQueuedFrameBytes);
 
 // Opens a recording at fps frames a second into path, whose extension names
 // the format; gives nullptr and an error text when it cannot.

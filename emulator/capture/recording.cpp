@@ -23,8 +23,8 @@ bool Recording::Add(IndexedImage frame, int shown_fps, const MayWait& may_wait) 
   return AddCopies(std::move(frame), copies, may_wait);
 }
 
-std::string Recording::Close(IndexedImage screen_now, bool screen_now_unrecorded, const PictureMetadata& metadata,
-                             const MayWait& may_wait) {
+std::string Recording::Close(IndexedImage screen_now, bool screen_now_unrecorded, const PictureMetadata& metadata) {
+  const MayWait may_wait = [] { return true; };
   if (screen_now_unrecorded)
     AddCopies(std::move(screen_now), 1, may_wait);
   else if (last_dropped_)

@@ -44,9 +44,13 @@ class Recording {
   // Ends the file with the frame its key script reproduces, and finishes it
   // with metadata: screen_now, the screen shown now, when that is not
   // recorded yet; else the last frame shown, when it was dropped; and a
-  // recording of nothing holds screen_now. An empty text or what went wrong.
-  std::string Close(IndexedImage screen_now, bool screen_now_unrecorded, const PictureMetadata& metadata,
-                    const MayWait& may_wait);
+  // recording of nothing holds screen_now. That frame waits for room, since
+  // the queue is encoded before the file is finished anyway. An empty text
+  // or what went wrong.
+  std::string Close(IndexedImage screen_now, bool screen_now_unrecorded, const PictureMetadata& metadata);
+
+  // The frames the encoder fell too far behind to take.
+  std::int64_t DroppedFrames() const { return recorder_->DroppedFrames(); }
 
  private:
   bool AddCopies(IndexedImage frame, int copies, const MayWait& may_wait);

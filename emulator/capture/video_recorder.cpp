@@ -2,10 +2,15 @@
 // Video recording through the FFmpeg libraries: every frame is one video
 // frame at a constant rate, scaled nearest neighbour to the monitor's 4:3.
 //
-// The replay metadata is known only when the recording stops, and not every
+// The frames go into the file as they are encoded, with a keyframe a
+// second, in pieces that play on their own: MP4 in fragments of a second,
+// Matroska in clusters of a frame.
+// Each piece is flushed once whole, so that a run cut short by a full disk,
+// a crash or a kill leaves a file that plays up to its last piece. The
+// replay metadata is known only when the recording stops, and not every
 // container can take a tag that late (Matroska writes its tags first), so
-// the frames are encoded into a temporary file that is copied, packets as
-// they are, into the destination with the comment when the recording stops.
+// the file is then copied, packets as they are, with the comment beside it,
+// and the copy takes its place.
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -14,19 +19,14 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
 #include <vector>
 
 #include "emulator/capture/recorder.h"
+#include "emulator/capture/recording_file.h"
 
 namespace emu {
 
@@ -38,25 +38,45 @@ struct Codec {
   AVPixelFormat pixel_format;
   int scale;  // of 640x480
   std::vector<std::pair<const char*, const char*>> options;
+  std::vector<std::pair<const char*, const char*>> muxer_options;  // while the frames are written
+  // A Matroska cluster may start with any frame, so each frame is one; an
+  // MP4 fragment starts with a keyframe.
+  bool piece_a_frame;
 };
 
 // H.264 and VP9 keep colour at half resolution (4:2:0): at twice the size,
 // every emulated pixel covers whole chroma samples. Their quality keeps a
 // lone coloured star within a few steps of its colour: CRF 12 with chroma
 // quantised as finely as x264 allows. FFV1 keeps the exact colours at the emulated
-// size.
+// size. The encoders' threads and the frames they look ahead are what a
+// recording holds in memory, so both are set rather than left to the
+// number of cores.
 const Codec& CodecOf(RecordingFormat format) {
   static const Codec kMp4{"libx264",
                           "mp4",
                           AV_PIX_FMT_YUV420P,
                           2,
-                          {{"crf", "12"}, {"preset", "veryfast"}, {"x264-params", "chroma-qp-offset=-12"}}};
+                          {{"crf", "12"},
+                           {"preset", "veryfast"},
+                           {"x264-params", "chroma-qp-offset=-12"},
+                           {"threads", "3"},
+                           {"rc-lookahead", "5"}},
+                          {{"movflags", "frag_custom+empty_moov+default_base_moof"}},
+                          false};
   static const Codec kWebm{"libvpx-vp9",
                            "webm",
                            AV_PIX_FMT_YUV420P,
                            2,
-                           {{"crf", "18"}, {"b", "0"}, {"deadline", "realtime"}, {"cpu-used", "8"}, {"row-mt", "1"}}};
-  static const Codec kMkv{"ffv1", "matroska", AV_PIX_FMT_BGR0, 1, {{"level", "3"}, {"slices", "12"}}};
+                           {{"crf", "18"},
+                            {"b", "0"},
+                            {"deadline", "realtime"},
+                            {"cpu-used", "8"},
+                            {"row-mt", "1"},
+                            {"threads", "3"},
+                            {"lag-in-frames", "0"}},
+                           {},
+                           true};
+  static const Codec kMkv{"ffv1", "matroska", AV_PIX_FMT_BGR0, 1, {{"level", "3"}, {"slices", "12"}}, {}, true};
   return format == RecordingFormat::kMp4 ? kMp4 : format == RecordingFormat::kWebm ? kWebm : kMkv;
 }
 
@@ -91,7 +111,18 @@ using CodecContext = std::unique_ptr<AVCodecContext, CodecContextFree>;
 using Frame = std::unique_ptr<AVFrame, FrameFree>;
 using Packet = std::unique_ptr<AVPacket, PacketFree>;
 using Scaler = std::unique_ptr<SwsContext, ScalerFree>;
+// A container writing through an AVIOContext of ours.
+struct StreamingOutputFree {
+  void operator()(AVFormatContext* format) const {
+    if (format->pb != nullptr) {
+      av_freep(&format->pb->buffer);
+      avio_context_free(&format->pb);
+    }
+    avformat_free_context(format);
+  }
+};
 using Output = std::unique_ptr<AVFormatContext, OutputFree>;
+using StreamingOutput = std::unique_ptr<AVFormatContext, StreamingOutputFree>;
 using Input = std::unique_ptr<AVFormatContext, InputClose>;
 
 // FFmpeg reads "name:" at the start of a path as a protocol.
@@ -107,38 +138,46 @@ std::string OpenOutput(const char* muxer, const std::string& path, Output& outpu
   return result < 0 ? AvError(result) : "";
 }
 
+// FFmpeg's writes and seeks, on the recording's file.
+int WriteToFile(void* file, std::uint8_t* bytes, int size) {
+  return static_cast<RecordingFile*>(file)->Write(bytes, static_cast<std::size_t>(size)) ? size : AVERROR(EIO);
+}
+std::int64_t SeekInFile(void* opaque, std::int64_t offset, int whence) {
+  auto* file = static_cast<RecordingFile*>(opaque);
+  if (whence == AVSEEK_SIZE) return file->Size();
+  return file->Seek(offset, whence & ~AVSEEK_FORCE);
+}
+
 class VideoEncoder final : public FrameEncoder {
  public:
-  VideoEncoder(std::string path, std::string temp_path, RecordingFormat format, int fps, bool regular)
-      : path_(std::move(path)),
-        temp_path_(std::move(temp_path)),
-        codec_(CodecOf(format)),
-        fps_(fps),
-        regular_(regular) {}
-  ~VideoEncoder() override { std::remove(temp_path_.c_str()); }
+  VideoEncoder(std::unique_ptr<RecordingFile> file, RecordingFormat format, int fps)
+      : file_(std::move(file)), path_(file_->Path()), codec_(CodecOf(format)), fps_(fps) {}
   VideoEncoder(const VideoEncoder&) = delete;
   VideoEncoder& operator=(const VideoEncoder&) = delete;
 
-  // Sets up the encoder and the temporary file; the error text or empty.
+  // Sets up the encoder and the file's header; the error text or empty.
   std::string Open();
   bool Add(const IndexedImage& frame) override;
   std::string Finish(const PictureMetadata& metadata) override;
 
  private:
+  std::string OpenStreamingOutput();
+  // Notes an encoder that failed; a failed write is the file's to tell.
   bool Fail(const std::string& what, int code);
   // Writes what the encoder has ready; frame nullptr drains it.
   bool Encode(const AVFrame* frame);
-  std::string CopyWithComment(const std::string& comment);
+  // Ends the piece of the file being written and flushes it.
+  bool EndPiece();
+  std::string CopyWithComment(const std::string& comment, const std::string& to);
 
+  std::unique_ptr<RecordingFile> file_;
   std::string path_;
-  std::string temp_path_;
   const Codec& codec_;
   int fps_;
-  bool regular_;
   int width_ = 640;
   int height_ = 480;
   CodecContext context_;
-  Output output_;
+  StreamingOutput output_;
   AVStream* stream_ = nullptr;
   Frame frame_;
   Packet packet_;
@@ -146,8 +185,28 @@ class VideoEncoder final : public FrameEncoder {
   IndexedImage scaled_;
   std::vector<std::uint32_t> colours_;  // the frame as BGR0, at the video's size
   std::int64_t added_ = 0;
-  std::string error_;
+  std::int64_t written_ = 0;  // packets, one a frame, given to the container
+  bool failed_ = false;
+  std::string why_;  // the encoder's failure; empty for the file's
 };
+
+std::string VideoEncoder::OpenStreamingOutput() {
+  AVFormatContext* format = nullptr;
+  int result = avformat_alloc_output_context2(&format, nullptr, codec_.muxer, FileUrl(path_).c_str());
+  if (result < 0) return AvError(result);
+  output_.reset(format);
+  constexpr int kBufferBytes = 1 << 16;
+  auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferBytes));
+  if (buffer == nullptr) return "out of memory";
+  format->pb = avio_alloc_context(buffer, kBufferBytes, 1, file_.get(), nullptr, WriteToFile,
+                                  file_->Regular() ? SeekInFile : nullptr);
+  if (format->pb == nullptr) {
+    av_free(buffer);
+    return "out of memory";
+  }
+  format->pb->seekable = file_->Regular() ? AVIO_SEEKABLE_NORMAL : 0;
+  return "";
+}
 
 std::string VideoEncoder::Open() {
   width_ = 640 * codec_.scale;
@@ -165,14 +224,16 @@ std::string VideoEncoder::Open() {
   c.time_base = {1, fps_};
   c.framerate = {fps_, 1};
   c.sample_aspect_ratio = {1, 1};
+  // A keyframe a second starts each piece of the file.
+  c.gop_size = fps_;
   if (codec_.pixel_format == AV_PIX_FMT_YUV420P) {
     c.color_range = AVCOL_RANGE_MPEG;
     c.colorspace = AVCOL_SPC_BT709;
     c.color_primaries = AVCOL_PRI_BT709;
     c.color_trc = AVCOL_TRC_BT709;
   }
-  std::string error = OpenOutput(codec_.muxer, temp_path_, output_);
-  if (!error.empty()) return "no temporary file: " + error;
+  std::string error = OpenStreamingOutput();
+  if (!error.empty()) return error;
   if ((output_->oformat->flags & AVFMT_GLOBALHEADER) != 0) c.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   av_opt_set(&c, "threads", "auto", 0);
   for (const auto& [name, value] : codec_.options) av_opt_set(&c, name, value, AV_OPT_SEARCH_CHILDREN);
@@ -183,7 +244,16 @@ std::string VideoEncoder::Open() {
   stream_->time_base = c.time_base;
   stream_->avg_frame_rate = c.framerate;
   result = avcodec_parameters_from_context(stream_->codecpar, &c);
-  if (result >= 0) result = avformat_write_header(output_.get(), nullptr);
+  AVDictionary* muxer_options = nullptr;
+  for (const auto& [name, value] : codec_.muxer_options) av_dict_set(&muxer_options, name, value, 0);
+  if (result >= 0) result = avformat_write_header(output_.get(), &muxer_options);
+  av_dict_free(&muxer_options);
+  // A file that takes no byte, such as a full disk, tells so at the end,
+  // as it would have a frame later; the frames are refused meanwhile.
+  if (result < 0 && file_->Failed()) {
+    Fail("", 0);
+    return "";
+  }
   if (result < 0) return AvError(result);
   frame_->format = c.pix_fmt;
   frame_->width = width_;
@@ -202,8 +272,18 @@ std::string VideoEncoder::Open() {
 }
 
 bool VideoEncoder::Fail(const std::string& what, int code) {
-  if (error_.empty()) error_ = "cannot write " + path_ + ": " + what + (code < 0 ? ": " + AvError(code) : "");
+  if (!failed_) why_ = what + (code < 0 ? ": " + AvError(code) : "");
+  failed_ = true;
   return false;
+}
+
+bool VideoEncoder::EndPiece() {
+  const int result = av_write_frame(output_.get(), nullptr);
+  if (result < 0) return Fail("", 0);
+  avio_flush(output_->pb);
+  if (output_->pb->error < 0) return Fail("", 0);
+  file_->MarkWhole(file_->Size(), written_);
+  return true;
 }
 
 bool VideoEncoder::Encode(const AVFrame* frame) {
@@ -215,15 +295,18 @@ bool VideoEncoder::Encode(const AVFrame* frame) {
     if (result < 0) return Fail("encoding failed", result);
     // Each frame lasts one frame time, the last one too.
     if (packet_->duration == 0) packet_->duration = 1;
+    const bool starts_piece = codec_.piece_a_frame || (packet_->flags & AV_PKT_FLAG_KEY) != 0;
+    if (starts_piece && written_ > 0 && !EndPiece()) return false;
     av_packet_rescale_ts(packet_.get(), context_->time_base, stream_->time_base);
     packet_->stream_index = stream_->index;
-    result = av_interleaved_write_frame(output_.get(), packet_.get());
-    if (result < 0) return Fail("no room for the temporary file", result);
+    result = av_write_frame(output_.get(), packet_.get());
+    if (result < 0) return Fail("", 0);
+    ++written_;
   }
 }
 
 bool VideoEncoder::Add(const IndexedImage& frame) {
-  if (!error_.empty()) return false;
+  if (failed_) return false;
   ScaleTo4By3(frame, scaled_);
   std::vector<std::uint32_t> palette(256, 0);
   for (std::size_t i = 0; i < scaled_.palette.size() && i < palette.size(); ++i) {
@@ -246,24 +329,24 @@ bool VideoEncoder::Add(const IndexedImage& frame) {
   return Encode(frame_.get());
 }
 
-std::string VideoEncoder::CopyWithComment(const std::string& comment) {
+std::string VideoEncoder::CopyWithComment(const std::string& comment, const std::string& to) {
   Input input;
   AVFormatContext* in = nullptr;
-  int result = avformat_open_input(&in, FileUrl(temp_path_).c_str(), nullptr, nullptr);
-  if (result < 0) return "cannot read the temporary file: " + AvError(result);
+  int result = avformat_open_input(&in, FileUrl(path_).c_str(), nullptr, nullptr);
+  if (result < 0) return AvError(result);
   input.reset(in);
-  if (in->nb_streams != 1) return "cannot read the temporary file";
+  if (in->nb_streams != 1) return "it holds no single video";
   const AVStream* from = in->streams[0];
   Output output;
-  std::string error = OpenOutput(codec_.muxer, path_, output);
+  std::string error = OpenOutput(codec_.muxer, to, output);
   if (!error.empty()) return error;
-  AVStream* to = avformat_new_stream(output.get(), nullptr);
-  if (to == nullptr) return "out of memory";
-  result = avcodec_parameters_copy(to->codecpar, from->codecpar);
+  AVStream* stream = avformat_new_stream(output.get(), nullptr);
+  if (stream == nullptr) return "out of memory";
+  result = avcodec_parameters_copy(stream->codecpar, from->codecpar);
   if (result < 0) return AvError(result);
-  to->codecpar->codec_tag = 0;
-  to->time_base = from->time_base;
-  to->avg_frame_rate = {fps_, 1};
+  stream->codecpar->codec_tag = 0;
+  stream->time_base = from->time_base;
+  stream->avg_frame_rate = {fps_, 1};
   av_dict_set(&output->metadata, "comment", comment.c_str(), 0);
   AVDictionary* options = nullptr;
   // The index first, so that a player can start before it has the whole file.
@@ -273,47 +356,49 @@ std::string VideoEncoder::CopyWithComment(const std::string& comment) {
   if (result < 0) return AvError(result);
   Packet packet(av_packet_alloc());
   if (!packet) return "out of memory";
+  // A fragmented MP4 has no edit list to hide the encoder's delay, so the
+  // first frame shows at its presentation time: the copy starts it at 0.
+  std::int64_t shift = AV_NOPTS_VALUE;
   while ((result = av_read_frame(in, packet.get())) >= 0) {
-    av_packet_rescale_ts(packet.get(), from->time_base, to->time_base);
+    if (shift == AV_NOPTS_VALUE) shift = packet->pts != AV_NOPTS_VALUE ? packet->pts : 0;
+    packet->pts -= shift;
+    packet->dts -= shift;
+    av_packet_rescale_ts(packet.get(), from->time_base, stream->time_base);
     packet->stream_index = 0;
     packet->pos = -1;
     result = av_interleaved_write_frame(output.get(), packet.get());
     if (result < 0) return AvError(result);
   }
-  if (result != AVERROR_EOF) return "cannot read the temporary file: " + AvError(result);
+  if (result != AVERROR_EOF) return AvError(result);
   result = av_write_trailer(output.get());
   if (result >= 0) result = avio_closep(&output->pb);
   return result < 0 ? AvError(result) : "";
 }
 
 std::string VideoEncoder::Finish(const PictureMetadata& metadata) {
-  if (error_.empty() && added_ == 0) error_ = "cannot record " + path_ + ": no frame was shown";
-  if (error_.empty() && Encode(nullptr)) {
-    const int result = av_write_trailer(output_.get());
-    if (result < 0) Fail("no room for the temporary file", result);
+  if (!failed_ && added_ == 0) {
+    file_->RemoveIfEmpty();
+    return "cannot record " + path_ + ": no frame was shown";
+  }
+  if (!failed_ && Encode(nullptr) && EndPiece()) {
+    if (av_write_trailer(output_.get()) < 0 || output_->pb->error < 0)
+      Fail("", 0);
+    else
+      avio_flush(output_->pb);
+    if (!failed_ && output_->pb->error < 0) Fail("", 0);
   }
   output_.reset();
-  if (error_.empty()) {
-    const std::string error = CopyWithComment(PictureComment(metadata));
-    if (!error.empty()) error_ = "cannot write " + path_ + ": " + error;
-  }
-  std::remove(temp_path_.c_str());
-  // A run that showed nothing leaves no empty file behind (but never
-  // removes a device such as /dev/full).
-  if (added_ == 0 && regular_) std::remove(path_.c_str());
-  return error_;
-}
-
-// The temporary file's name, made and reserved, or empty.
-std::string MakeTemporaryFile(const char* extension) {
-  std::error_code error;
-  std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-  if (error) folder = "/tmp";
-  std::string name = (folder / "nebulor-recording-XXXXXX").string() + extension;
-  const int fd = mkstemps(name.data(), static_cast<int>(std::strlen(extension)));
-  if (fd < 0) return "";
-  close(fd);
-  return name;
+  if (failed_) return file_->CutBack(fps_, why_);
+  file_->MarkWhole(file_->Size(), written_);
+  // A device or pipe keeps the frames as they came.
+  if (!file_->Regular()) return "";
+  const std::string comment = PictureComment(metadata);
+  const std::string error = file_->ReplaceWith([&](const std::string& to) { return CopyWithComment(comment, to); });
+  if (error.empty()) return "";
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.1f s", static_cast<double>(written_) / fps_);
+  return "cannot add the replay comment to " + path_ + ": " + error + "; it holds all " + std::to_string(written_) +
+         " frames (" + seconds + ")";
 }
 
 }  // namespace
@@ -326,24 +411,14 @@ std::unique_ptr<FrameEncoder> OpenVideoEncoder(const std::string& path, Recordin
   static std::once_flag quiet;
   std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
   // Made now, so that a path that cannot be written fails before the run.
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    error = "cannot record " + path + ": " + std::strerror(errno);
-    return nullptr;
-  }
-  struct stat info {};
-  const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  close(fd);
-  const std::string temp = MakeTemporaryFile(RecordingExtension(format));
-  if (temp.empty()) {
-    error = "cannot record " + path + ": no temporary file: " + std::strerror(errno);
-    return nullptr;
-  }
-  auto encoder = std::make_unique<VideoEncoder>(path, temp, format, fps, regular);
+  std::unique_ptr<RecordingFile> file = RecordingFile::Create(path, error);
+  if (!file) return nullptr;
+  RecordingFile& made = *file;
+  auto encoder = std::make_unique<VideoEncoder>(std::move(file), format, fps);
   const std::string reason = encoder->Open();
   if (!reason.empty()) {
     error = "cannot record " + path + ": " + reason;
-    if (regular) std::remove(path.c_str());
+    made.RemoveIfEmpty();
     return nullptr;
   }
   return encoder;

@@ -348,13 +348,14 @@ TEST(Recording, FailuresAreOneClearTextAndLeaveNoEmptyFile) {
   EXPECT_EQ(error, "cannot record shot.png: the file name must end in .gif, .mp4, .webm or .mkv");
 }
 
-// An encoder that takes frames only when let, to stand for a slow one.
+// An encoder that takes frames only when let, to stand for a slow one; it
+// keeps the first pixel of each frame it takes.
 class GatedEncoder final : public FrameEncoder {
  public:
-  bool Add(const IndexedImage&) override {
+  bool Add(const IndexedImage& frame) override {
     std::unique_lock lock(mutex_);
     open_.wait(lock, [&] { return let_through_; });
-    ++added_;
+    taken_.push_back(frame.pixels[0]);
     lock.unlock();
     std::this_thread::sleep_for(pause_);
     return true;
@@ -367,9 +368,9 @@ class GatedEncoder final : public FrameEncoder {
     pause_ = pause;
     open_.notify_all();
   }
-  int Added() {
+  std::vector<std::uint8_t> Taken() {
     std::lock_guard lock(mutex_);
-    return added_;
+    return taken_;
   }
 
  private:
@@ -377,33 +378,32 @@ class GatedEncoder final : public FrameEncoder {
   std::condition_variable open_;
   bool let_through_ = false;
   std::chrono::microseconds pause_{};
-  int added_ = 0;
+  std::vector<std::uint8_t> taken_;
 };
 
-TEST(Recording, AFullQueueStopsARecordingThatMayNotWaitWithItsLastFrameAndHoldsOneThatMay) {
+TEST(Recording, AFullQueueDropsFramesOfARunThatMayNotWaitAndRepeatsTheOneBefore) {
+  // Room for three frames of 8x6 in two colours.
+  constexpr std::size_t kFrameBytes = 8 * 6 + 2 * sizeof(platform::Rgb);
   auto encoder = std::make_unique<GatedEncoder>();
   GatedEncoder& gate = *encoder;
-  auto paced = QueueFrames(std::move(encoder), "paced.mp4");
-  int offered = 0;
-  bool going = true;
-  while (going && offered < 100000) {
-    going = paced->AddFrame(Frame(8, 6, 2, 0), NeverWait);
-    ++offered;
-  }
-  EXPECT_FALSE(going);
-  EXPECT_FALSE(paced->AddFrame(Frame(8, 6, 2, 0), NeverWait)) << "stopped for good";
+  auto paced = QueueFrames(std::move(encoder), 3 * kFrameBytes);
+  std::vector<std::uint8_t> refused;
+  for (std::uint8_t k = 0; k < 10; ++k)
+    if (!paced->AddFrame(Frame(8, 6, 2, k), NeverWait)) refused.push_back(k);
+  EXPECT_EQ(paced->DroppedFrames(), 7);
   gate.LetThrough();
-  EXPECT_EQ(paced->Close({"o", "k"}),
-            "recording stopped, the encoder could not keep up with the frame rate: paced.mp4 holds the frames "
-            "until now");
-  // Every frame offered until the stop is in the file, the last one too.
-  EXPECT_EQ(gate.Added(), offered);
+  EXPECT_EQ(refused, std::vector<std::uint8_t>{});
+  // The recording went on, its last frame too.
+  ASSERT_TRUE(paced->AddFrame(Frame(8, 6, 2, 10), WaitForRoom));
+  EXPECT_EQ(paced->Close({"o", "k"}), "");
+  EXPECT_EQ(gate.Taken(), (std::vector<std::uint8_t>{0, 1, 2, 2, 2, 2, 2, 2, 2, 2, 10}))
+      << "every frame offered has its place in the video";
 
   // A frame that may wait until its time is up gets its place when the
   // encoder frees one meanwhile.
   auto catching_up = std::make_unique<GatedEncoder>();
   GatedEncoder& catching_up_gate = *catching_up;
-  auto in_time = QueueFrames(std::move(catching_up), "in-time.mp4");
+  auto in_time = QueueFrames(std::move(catching_up), 3 * kFrameBytes);
   int asked = 0;
   const auto until_full = [&] {
     if (++asked == 1) catching_up_gate.LetThrough();
@@ -411,22 +411,27 @@ TEST(Recording, AFullQueueStopsARecordingThatMayNotWaitWithItsLastFrameAndHoldsO
   };
   int added = 0;
   while (asked == 0 && added < 100000) {
-    ASSERT_TRUE(in_time->AddFrame(Frame(8, 6, 2, 0), until_full));
+    ASSERT_TRUE(in_time->AddFrame(Frame(8, 6, 2, static_cast<std::uint8_t>(added)), until_full));
     ++added;
   }
   EXPECT_GE(asked, 1) << "the queue was full";
   EXPECT_EQ(in_time->Close({"o", "k"}), "");
-  EXPECT_EQ(catching_up_gate.Added(), added);
+  EXPECT_EQ(in_time->DroppedFrames(), 0);
+  const std::vector<std::uint8_t> taken = catching_up_gate.Taken();
+  ASSERT_EQ(taken.size(), static_cast<std::size_t>(added));
+  for (int k = 0; k < added; ++k) EXPECT_EQ(taken[static_cast<std::size_t>(k)], k);
 
   // An unpaced run offers frames far faster than an encoder that pauses
-  // over each one takes them: none is dropped.
+  // over each one takes them: none is dropped, at the default room too.
   auto slow = std::make_unique<GatedEncoder>();
   GatedEncoder& slow_gate = *slow;
   slow_gate.LetThrough(std::chrono::microseconds(200));
-  auto unpaced = QueueFrames(std::move(slow), "unpaced.mp4");
-  for (int k = 0; k < 400; ++k) ASSERT_TRUE(unpaced->AddFrame(Frame(8, 6, 2, 0), WaitForRoom));
+  auto unpaced = QueueFrames(std::move(slow));
+  for (int k = 0; k < 400; ++k)
+    ASSERT_TRUE(unpaced->AddFrame(Frame(640, 480, 16, static_cast<std::uint8_t>(k)), WaitForRoom));
   EXPECT_EQ(unpaced->Close({"o", "k"}), "");
-  EXPECT_EQ(slow_gate.Added(), 400);
+  EXPECT_EQ(unpaced->DroppedFrames(), 0);
+  EXPECT_EQ(slow_gate.Taken().size(), 400u);
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ class NamesRecorder final : public Recorder {
     closed_with_ = metadata.keys;
     return stopped_ ? "fell behind" : "";
   }
+  std::int64_t DroppedFrames() const override { return 0; }
 
   std::string closed_with_;
 
@@ -95,7 +96,7 @@ TEST(RecordingUnderWay, TheFileEndsWithTheLastFrameShownOrTheScreenNotRecordedYe
     Recorded recorded;
     Open(recorded, 60);
     AddAll(*recorded.recording, c.shown, c.shown_fps);
-    EXPECT_EQ(recorded.recording->Close(Frame('z'), c.screen_now_unrecorded, {"o", "<Esc>"}, kMayWait), "");
+    EXPECT_EQ(recorded.recording->Close(Frame('z'), c.screen_now_unrecorded, {"o", "<Esc>"}), "");
     EXPECT_EQ(recorded.file, c.file);
     EXPECT_EQ(recorded.recorder->closed_with_, "<Esc>");
   }
@@ -135,9 +136,20 @@ TEST(RecordingUnderWay, AFullRecorderStopsARecordingWhoseFramesMayNotWait) {
     ASSERT_TRUE(recorded.recording->Add(Frame('a'), 20, c.may_wait));
     EXPECT_EQ(recorded.recording->Add(Frame('b'), 20, c.may_wait), c.goes_on);
     EXPECT_EQ(recorded.file, c.file);
-    EXPECT_EQ(recorded.recording->Close(Frame('z'), false, {}, c.may_wait), c.error);
+    EXPECT_EQ(recorded.recording->Close(Frame('z'), false, {}), c.error);
     EXPECT_EQ(recorded.file, c.file) << "the file ends with the last frame added";
   }
+}
+
+// The frame that ends the file is never dropped: the recorder encodes
+// what is queued before it finishes the file anyway.
+TEST(RecordingUnderWay, TheFrameThatEndsTheFileWaitsForRoomThoughTheRunsFramesMayNot) {
+  Recorded recorded;
+  Open(recorded, 60, 1);
+  ASSERT_TRUE(recorded.recording->Add(Frame('a'), 120, kMayNotWait));
+  ASSERT_TRUE(recorded.recording->Add(Frame('b'), 120, kMayNotWait));
+  EXPECT_EQ(recorded.recording->Close(Frame('z'), false, {}), "");
+  EXPECT_EQ(recorded.file, "ab");
 }
 
 }  // namespace
