@@ -15,6 +15,21 @@ check_cxx_source_compiles("
 #endif
 int main() {}" NEBULOR_X86_32)
 if(NEBULOR_X86_32)
+  # A CPU named with -march that lacks SSE2 cannot run the program exactly;
+  # without one named, Debian's i686 baseline gets SSE2 from here.
+  set(sse2_check "
+#ifndef __SSE2__
+#error no SSE2
+#endif
+int main() {}")
+  if("${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${CMAKE_BUILD_TYPE}}" MATCHES "-march=([^ ]+)")
+    set(march ${CMAKE_MATCH_1})
+    check_cxx_source_compiles("${sse2_check}" NEBULOR_X86_32_MARCH_HAS_SSE2)
+    if(NOT NEBULOR_X86_32_MARCH_HAS_SSE2)
+      message(FATAL_ERROR "-march=${march} names a 32-bit x86 CPU without SSE2, whose x87 arithmetic rounds to "
+                          "80 bits and gives other results: build for a CPU with SSE2 (Pentium 4 or later).")
+    endif()
+  endif()
   add_compile_options(-msse2 -mfpmath=sse)
   set(CMAKE_REQUIRED_FLAGS "${CMAKE_REQUIRED_FLAGS} -msse2 -mfpmath=sse")
   check_cxx_source_compiles("
