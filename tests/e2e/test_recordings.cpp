@@ -155,8 +155,14 @@ TEST(Recordings, AKilledRunLeavesAFileThatPlaysAndNothingElse) {
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), nullptr), 0);
     posix_spawn_file_actions_destroy(&actions);
-    // Long enough for a few seconds of video, whatever the machine.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Killed once the file holds some three seconds of this scene, however
+    // slow the machine: the bytes a second each format takes for it.
+    const std::uintmax_t bytes = extension == ".mp4" ? 225'000 : extension == ".gif" ? 150'000 : 700'000;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    std::error_code ignored;
+    while ((!std::filesystem::exists(video) || std::filesystem::file_size(video, ignored) < bytes) &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
