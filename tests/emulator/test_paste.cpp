@@ -51,6 +51,9 @@ TEST(Paste, TextBecomesTheKeysThatTypeItAndWhatNoKeyTypesIsCounted) {
        {platform::CharKey('a')},
        0,
        4},
+      // Each byte of a sequence UTF-8 forbids counts alone: an overlong CR
+      // must not press Enter.
+      {"overlong, surrogate and beyond U+10FFFF", "\xC0\x8D\n\xED\xA0\x80\xF4\x90\x80\x80", {enter}, 9},
       {"bytes that are not UTF-8",
        "\xFF"
        "a\xC3",
