@@ -20,6 +20,15 @@
 
 namespace emu {
 
+namespace {
+
+// "1 character", "2 control characters".
+std::string Characters(std::size_t count, const std::string& kind) {
+  return std::to_string(count) + " " + kind + (count == 1 ? "character" : "characters");
+}
+
+}  // namespace
+
 Emulator::Emulator(const Options& options, std::vector<ScriptItem> script, Backend& backend)
     : options_(options), script_(std::move(script)), backend_(backend), fps_(options.fps) {}
 
@@ -167,8 +176,8 @@ void Emulator::Key(platform::BiosKey key) {
 void Emulator::Paste(std::string_view utf8) {
   const PastedKeys pasted = KeysOfPastedText(utf8);
   if (pasted.left_out > 0)
-    Warn("left out of the paste: " + std::to_string(pasted.left_out) +
-         (pasted.left_out == 1 ? " character" : " characters") + " that code page 437 cannot show");
+    Warn("left out of the paste: " + Characters(pasted.left_out, "") + " that code page 437 cannot show");
+  if (pasted.controls > 0) Warn("left out of the paste: " + Characters(pasted.controls, "control "));
   for (const platform::BiosKey& key : pasted.keys) keys_waiting_.push_back({key, true});
   if (ScriptDone()) ReleaseWaitingKeys();
 }

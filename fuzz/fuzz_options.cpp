@@ -35,7 +35,7 @@ bool Same(const ParseOutcome& a, const ParseOutcome& b) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   // --keys=@FILE would read whatever file the input names, a device among
-  // them; reading scripts from files is the unit tests' to check.
+  // them; fuzz_key_file reads the scripts from files of its own.
   if (input.find('@') != std::string_view::npos) return 0;
   std::vector<std::string> words;
   for (std::size_t start = 0; start <= input.size();) {

@@ -55,13 +55,17 @@ std::pair<char32_t, std::size_t> DecodeUtf8(std::string_view text, std::size_t a
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(at);
   if (lead < 0x80) return {lead, 1};
-  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+  const std::size_t length = lead >= 0xF8 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
   if (length == 0 || at + length > text.size()) return {0, 0};
   char32_t ch = lead & (0x7F >> length);
   for (std::size_t i = 1; i < length; ++i) {
     if ((byte(at + i) & 0xC0) != 0x80) return {0, 0};
     ch = (ch << 6) | (byte(at + i) & 0x3F);
   }
+  // An overlong form would let bytes that are no CR or ESC decode as one;
+  // surrogates and code points past U+10FFFF are no characters.
+  constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (ch < kLeast[length] || (ch >= 0xD800 && ch <= 0xDFFF) || ch > 0x10FFFF) return {0, 0};
   return {ch, length};
 }
 

@@ -17,7 +17,8 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t ch);
 // Appends ch to text as UTF-8.
 void AppendUtf8(std::string& text, char32_t ch);
 // The UTF-8 character at text[at] and its length in bytes; the length is 0
-// for a malformed or cut-off sequence. Precondition: at < text.size().
+// for a malformed, overlong or cut-off sequence, and for a surrogate or a
+// code point past U+10FFFF. Precondition: at < text.size().
 std::pair<char32_t, std::size_t> DecodeUtf8(std::string_view text, std::size_t at);
 
 }  // namespace platform

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a key read from the terminal means to the emulated PC: the BIOS code
 // the window host would deliver for the same key. ncurses' own key codes
-// are mapped in keys.cpp; what is decided beyond them is declared here.
+// are mapped in curses_keys.cpp; what is decided beyond them is declared
+// here.
 #pragma once
 
 #include <optional>
-#include <string>
 
 #include "emulator/backend.h"
 
@@ -29,9 +29,6 @@ struct TerminalKey {
 // The emulator's own keys come after a prefix key, Ctrl+], as in terminal
 // multiplexers, since a terminal passes every other key to the program.
 constexpr char32_t kEmulatorPrefix = 29;
-struct EmulatorPrefix {
-  bool typed = false;  // the next key is the emulator's
-};
 
 // What the key after the prefix asks for: s a screenshot, r a recording, p
 // a pause, - and + a rate step; the prefix again types itself (code 29, a
@@ -44,22 +41,5 @@ TerminalKey TranslateTerminalCharacter(char32_t ch);
 
 // The terminal's own Ctrl-Left and Ctrl-Right among ncurses' key codes.
 std::optional<platform::PcKey> CtrlArrow(int key_code, const TerminalKeyCodes& codes);
-
-// A bracketed paste as it comes in: the terminal sends ESC [ 200 ~, the
-// text, and ESC [ 201 ~.
-struct PasteReader {
-  bool active = false;
-  std::string text;  // UTF-8, up to the end marker
-};
-
-// Adds a character read while a paste is active; true once it completed the
-// end marker, the text then holding what was pasted.
-bool AddPastedCharacter(PasteReader& paste, char32_t ch);
-
-// Delivers the keys ncurses has read, and each paste once it is whole; true
-// when any arrived. An ESC that begins a key sequence the terminal does not
-// describe is read with the rest of the sequence and dropped, rather than
-// typed as ESC.
-bool ReadTerminalKeys(InputSink& sink, const TerminalKeyCodes& codes, PasteReader& paste, EmulatorPrefix& prefix);
 
 }  // namespace emu

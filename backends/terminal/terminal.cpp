@@ -17,18 +17,22 @@
 #include <cerrno>
 #include <chrono>
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "backends/terminal/curses_keys.h"
 #include "backends/terminal/held_errors.h"
+#include "backends/terminal/input_decoder.h"
 #include "backends/terminal/keys.h"
 #include "backends/terminal/layout.h"
 #include "backends/terminal/output.h"
 #include "backends/terminal/picture.h"
 #include "backends/terminal/terminfo.h"
 #include "emulator/final_screen.h"
+#include "emulator/message.h"
 #include "emulator/signals.h"
 #include "platform/cp437.h"
 
@@ -39,6 +43,12 @@ namespace emu {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The whole milliseconds to wait for a moment, none once it has passed.
+int MillisecondsUntil(HostTime moment) {
+  return static_cast<int>(
+      std::max<std::int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(moment - Clock::now()).count()));
+}
 
 struct TerminalSize {
   int columns = 0;
@@ -106,8 +116,7 @@ class TerminalBackend final : public Backend {
   HostSignals signals_;  // installed first: ncurses then leaves these signals to us
   TerminalControls controls_;
   TerminalKeyCodes key_codes_;
-  PasteReader paste_;
-  EmulatorPrefix prefix_;
+  TerminalInputDecoder decoder_{WriteMessage};
   TerminalSize size_;
   std::unique_ptr<TerminalPicture> picture_;
   TtyWriter writer_;
@@ -308,12 +317,18 @@ void TerminalBackend::WaitInput(InputSink& sink, std::optional<HostTime> until) 
     if (signals_.TakeResize()) FollowResize();
     Draw();
     errors_.Drain();
-    if (ReadTerminalKeys(sink, key_codes_, paste_, prefix_)) return;
+    if (ReadTerminalKeys(sink, key_codes_, decoder_)) return;
     int wait_ms = -1;
     if (until) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - Clock::now()).count();
       if (left <= 0) return;
       wait_ms = static_cast<int>(left);
+    }
+    // An unfinished paste is looked at again once it has been quiet long
+    // enough to be cut.
+    if (const auto deadline = decoder_.Deadline()) {
+      const int left = MillisecondsUntil(*deadline);
+      wait_ms = wait_ms < 0 ? left : std::min(wait_ms, left);
     }
     // The rest of a frame goes out as the terminal makes room; a frame
     // waiting for a terminal whose queue the system counts looks again soon.

@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "emulator/command_line/escaped_text.h"
 #include "emulator/message.h"
 
 namespace emu {
@@ -29,7 +30,7 @@ QueryOutcome ParseQuery(const std::vector<std::pair<std::string, std::string>>& 
   std::vector<std::string> arguments{"nebulor"};
   for (const auto& [name, value] : query) {
     if (Among(kCommandLineOnly, name)) return Refuse(name + " is an option of the command line only");
-    if (!Among(kPageOptions, name)) return Refuse("unknown option '" + name + "'");
+    if (!Among(kPageOptions, name)) return Refuse("unknown option '" + EscapedText(name) + "'");
     // A page reads no files.
     if (name == "keys" && value.starts_with("@")) return Refuse("keys=@FILE works on the command line only");
     arguments.push_back("--" + name + "=" + value);

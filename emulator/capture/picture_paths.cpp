@@ -8,16 +8,27 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
+#include <sstream>
 
 namespace emu {
 
 namespace {
 
-// The value user-dirs.dirs gives XDG_PICTURES_DIR: a quoted absolute path or
-// one that starts with $HOME, as xdg-user-dirs writes it.
+// What the user-dirs.dirs file at file gives, read whole; nothing when it
+// cannot be read.
 std::optional<std::string> PicturesInUserDirs(const std::string& file, const std::string& home) {
   std::ifstream in(file);
+  return PicturesInUserDirsText(std::string(std::istreambuf_iterator<char>(in), {}), home);
+}
+
+bool Set(const char* value) { return value != nullptr && *value != '\0'; }
+
+}  // namespace
+
+std::optional<std::string> PicturesInUserDirsText(const std::string& text, const std::string& home) {
+  std::istringstream in(text);
   std::optional<std::string> found;
   for (std::string line; std::getline(in, line);) {
     const std::string key = "XDG_PICTURES_DIR=";
@@ -32,10 +43,6 @@ std::optional<std::string> PicturesInUserDirs(const std::string& file, const std
   }
   return found;
 }
-
-bool Set(const char* value) { return value != nullptr && *value != '\0'; }
-
-}  // namespace
 
 std::string UserPicturesFolder(const char* home, const char* config_home, const char* pictures_env) {
   const std::string home_folder = Set(home) ? home : ".";

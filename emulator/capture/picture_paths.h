@@ -4,6 +4,7 @@
 #pragma once
 
 #include <ctime>
+#include <optional>
 #include <string>
 
 namespace emu {
@@ -12,6 +13,11 @@ namespace emu {
 // user-dirs.dirs (in config_home, else home/.config) sets it, else as the
 // environment sets it, else home/Pictures. Null arguments count as unset.
 std::string UserPicturesFolder(const char* home, const char* config_home, const char* pictures_env);
+
+// The value a user-dirs.dirs file's text gives XDG_PICTURES_DIR: a quoted
+// absolute path or one that starts with $HOME (home put in its place), as
+// xdg-user-dirs writes it. The last such line counts.
+std::optional<std::string> PicturesInUserDirsText(const std::string& text, const std::string& home);
 
 // Makes a new, empty file in folder (made with its parents when missing),
 // named nebulor-YYYYMMDD-HHMMSS after the local time now and then the

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "emulator/command_line/key_script.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -148,11 +150,21 @@ ScriptParse ParseKeyScript(std::string_view script) {
 }
 
 std::string ReadKeyScriptFile(const std::string& path, std::string& text) {
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) return std::strerror(errno);
+  // Opened without waiting: a FIFO with no writer would hold the start up
+  // here. A regular file reads the same either way.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(fdopen(fd, "rb"), &std::fclose);
+  if (!file) {
+    close(fd);
+    return std::strerror(errno);
+  }
   struct stat status {};
-  // A folder opens as a file does and then reads as nothing.
-  if (fstat(fileno(file.get()), &status) == 0 && S_ISDIR(status.st_mode)) return "it is a folder";
+  if (fstat(fd, &status) != 0) return std::strerror(errno);
+  // A folder opens as a file does and then reads as nothing; a device or a
+  // FIFO may never end.
+  if (S_ISDIR(status.st_mode)) return "it is a folder";
+  if (!S_ISREG(status.st_mode)) return "it is not a regular file";
   text.clear();
   char buffer[1 << 16];
   for (;;) {

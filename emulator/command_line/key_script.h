@@ -51,8 +51,8 @@ struct ScriptParse {
 ScriptParse ParseKeyScript(std::string_view script);
 
 // Reads a key script file whole into text. Gives why it cannot, in words
-// that follow "cannot read FILE: " (a folder, larger than
-// kMaxScriptFileBytes, or the system's reason), or "".
+// that follow "cannot read FILE: " (a folder, not a regular file, larger
+// than kMaxScriptFileBytes, or the system's reason), or "".
 std::string ReadKeyScriptFile(const std::string& path, std::string& text);
 
 // The script text that types this key (the inverse of parsing one key).

@@ -167,7 +167,8 @@ TEST(Emulator, EveryBellReachesTheBackendWhenItIsWritten) {
 TEST(Emulator, PastedTextIsTypedOneKeyAtATimeBeforeKeysTypedAfterIt) {
   FakeBackend backend(true);
   backend.At(milliseconds(10), [](InputSink& sink) {
-    sink.Paste("ab\r\n\xE2\x82\xAC\xC3\xA9\t\xE2\x98\xBA");  // ab CR LF, euro, e-acute, tab, smiley
+    // ab CR LF, euro, e-acute, tab, smiley, ESC, x, BS
+    sink.Paste("ab\r\n\xE2\x82\xAC\xC3\xA9\t\xE2\x98\xBA\x1Bx\b");
     sink.Key(platform::CharKey('z'));
   });
   ::testing::internal::CaptureStderr();
@@ -182,8 +183,10 @@ TEST(Emulator, PastedTextIsTypedOneKeyAtATimeBeforeKeysTypedAfterIt) {
       },
       backend, 0);
   const std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(answers, "sab\r\x82\tz");
-  EXPECT_EQ(err, "nebulor: left out of the paste: 2 characters that code page 437 cannot show\n");
+  EXPECT_EQ(answers, "sab\r\x82\tx\bz");
+  EXPECT_EQ(err,
+            "nebulor: left out of the paste: 2 characters that code page 437 cannot show\n"
+            "nebulor: left out of the paste: 1 control character\n");
 }
 
 TEST(Emulator, ShotsCarryTheTypedKeysWithTheirIdleGaps) {

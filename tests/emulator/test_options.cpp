@@ -230,8 +230,9 @@ TEST(Options, KeysFromAFile) {
   EXPECT_EQ(whole.options->keys.size(), emu::kMaxScriptFileBytes);
 }
 
-// A folder is not taken for an empty script, and a file the user cannot read
-// or too large for a script is a usage error that says which it is.
+// A folder or a device is not taken for an empty script, and a file the user
+// cannot read or too large for a script is a usage error that says which it
+// is.
 TEST(Options, KeyFilesThatCannotServeAreUsageErrors) {
   const test_support::TempFolder folder;
   ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
@@ -240,6 +241,10 @@ TEST(Options, KeyFilesThatCannotServeAreUsageErrors) {
   ASSERT_EQ(chmod(locked.c_str(), 0), 0);
   const std::string large = folder.Path("large.txt");
   std::ofstream(large) << std::string(emu::kMaxScriptFileBytes + 1, 'a');
+  // With no writer, opening it to read would wait for one forever.
+  const std::string fifo = folder.Path("keys.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(chmod(fifo.c_str(), 0666), 0);
   const struct {
     std::string path;
     std::string reason;
@@ -247,6 +252,8 @@ TEST(Options, KeyFilesThatCannotServeAreUsageErrors) {
       {folder.path(), "it is a folder"},
       {locked, "Permission denied"},
       {large, "it holds more than 1 MiB, the most a key script may"},
+      {fifo, "it is not a regular file"},
+      {"/dev/null", "it is not a regular file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);

@@ -11,11 +11,13 @@ using namespace emu;
 TEST(Paste, TextBecomesTheKeysThatTypeItAndWhatNoKeyTypesIsCounted) {
   const platform::BiosKey enter = platform::Bios(platform::PcKey::kEnter);
   const platform::BiosKey tab = platform::Bios(platform::PcKey::kTab);
+  const platform::BiosKey backspace = platform::Bios(platform::PcKey::kBackspace);
   const struct {
     const char* name;
     std::string utf8;
     std::vector<platform::BiosKey> keys;
     std::size_t left_out;
+    std::size_t controls = 0;
   } cases[] = {
       {"nothing", "", {}, 0},
       {"plain",
@@ -38,7 +40,20 @@ TEST(Paste, TextBecomesTheKeysThatTypeItAndWhatNoKeyTypesIsCounted) {
        "a",
        {platform::CharKey('a')},
        2},
-      {"control glyphs and control codes", "\xE2\x98\xBA\xE2\x8C\x82\x01\x1B\x7F", {}, 5},
+      {"control glyphs", "\xE2\x98\xBA\xE2\x8C\x82", {}, 2},
+      {"backspace as BS and as DEL",
+       "\b\b7\n\x7F",
+       {backspace, backspace, platform::CharKey('7'), enter, backspace},
+       0},
+      {"control codes, C1 among them",
+       "\x01\x1B"
+       "a\xC2\x85\x07",
+       {platform::CharKey('a')},
+       0,
+       4},
+      // Each byte of a sequence UTF-8 forbids counts alone: an overlong CR
+      // must not press Enter.
+      {"overlong, surrogate and beyond U+10FFFF", "\xC0\x8D\n\xED\xA0\x80\xF4\x90\x80\x80", {enter}, 9},
       {"bytes that are not UTF-8",
        "\xFF"
        "a\xC3",
@@ -49,5 +64,6 @@ TEST(Paste, TextBecomesTheKeysThatTypeItAndWhatNoKeyTypesIsCounted) {
     const PastedKeys pasted = KeysOfPastedText(c.utf8);
     EXPECT_EQ(pasted.keys, c.keys) << c.name;
     EXPECT_EQ(pasted.left_out, c.left_out) << c.name;
+    EXPECT_EQ(pasted.controls, c.controls) << c.name;
   }
 }

@@ -285,6 +285,21 @@ check_eq "paste warning after the final screen" \
   "$(screen paste | grep -v '^$' | tail -n 2 | paste -sd '|')"
 check_restored paste
 
+# A paste whose end marker never comes is typed once the input has been
+# quiet a moment, with one line on stderr; Ctrl+\ breaks at once, in an
+# unfinished paste too.
+start cutpaste 100 30
+wait_for_text cutpaste "Input the # of spokes"
+keys cutpaste -l $'\e[200~12\r'
+wait_for_text cutpaste "Input the # of stars/spoke"
+check_eq "a cut paste typed" "Input the # of spokes in the TARGET galaxy:   12" "$(row cutpaste 12)"
+keys cutpaste -l $'\e[200~5\r'
+keys cutpaste Escape 'C-\'
+wait_for_exit cutpaste && check_eq "exit code after Ctrl+\\ in a paste" 0 "$(cat "$work/cutpaste.rc")"
+screen cutpaste | grep -q "^nebulor: a paste without its end marker was cut after 3 bytes$" ||
+  fail "the cut paste is not told"
+check_restored cutpaste
+
 # A refused adapter: the final text screen stays readable on the main screen.
 start refused 100 30 --adapter=hercules
 wait_for_text refused "Input the # of spokes"

@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "backends/terminal/input_decoder.h"
 #include "backends/terminal/keys.h"
 
 namespace {
 
-using emu::AddPastedCharacter;
 using emu::AfterEmulatorPrefix;
 using emu::CtrlArrow;
 using emu::HostCommand;
-using emu::PasteReader;
+using emu::TerminalInputDecoder;
 using emu::TerminalKey;
 using emu::TerminalKeyCodes;
 using emu::TranslateTerminalCharacter;
@@ -79,27 +84,138 @@ TEST(TerminalKeys, CtrlArrowsAreTheCodesTheTerminalDescribes) {
   EXPECT_EQ(CtrlArrow(-1, none), std::nullopt);
 }
 
-TEST(TerminalPaste, TextRunsUpToTheEndMarkerAndEscapesBeforeItAreText) {
+// What the decoder delivered, one word each: K<code>.<scan>, P[text],
+// C<command>, B for a break; W[line] for a line told.
+class Log final : public emu::InputSink {
+ public:
+  std::string text;
+  void Key(platform::BiosKey key) override {
+    text += "K" + std::to_string(key.code) + "." + std::to_string(key.scan) + " ";
+  }
+  void UserBreak() override { text += "B "; }
+  void Paste(std::string_view utf8) override { text += "P[" + std::string(utf8) + "] "; }
+  void Command(HostCommand command) override { text += "C" + std::to_string(static_cast<int>(command)) + " "; }
+  void PresentAgain() override { text += "A "; }
+};
+
+// A decoder on a clock of the test's own, that tells its lines to the log.
+struct Decoding {
+  Log log;
+  TerminalInputDecoder decoder{[this](std::string_view line) { log.text += "W[" + std::string(line) + "] "; }};
+  emu::HostTime now{};
+
+  // Feeds characters as one read; kIdle marks where the input ran dry.
+  static constexpr char32_t kIdle = 0xE000;
+  std::string Feed(std::u32string_view stream) {
+    for (const char32_t ch : stream)
+      if (ch == kIdle)
+        decoder.Idle(now, log);
+      else
+        decoder.Character(ch, now, log);
+    return std::exchange(log.text, {});
+  }
+};
+
+TEST(TerminalDecoder, EscapeSequencesKeysAndTheEmulatorPrefix) {
   const struct {
     const char* name;
-    std::u32string stream;   // as read after the start marker
-    std::size_t ends_after;  // characters read when the paste is whole; 0: never
-    std::string text;
+    std::u32string stream;
+    std::string delivered;
   } cases[] = {
-      {"empty", U"\033[201~", 6, ""},
-      {"lines and non-ASCII", U"x=1\r\u00e9\033[201~", 11, "x=1\r\xC3\xA9"},
-      {"an escape that is no end marker", U"\033[20~\033[201\033[201~", 16, "\033[20~\033[201"},
-      {"stops at the first end marker", U"a\033[201~b", 7, "a"},
-      {"cut off", U"ab\033[201", 0, "ab\033[201"},
+      {"characters", U"a\r\x7F", "K97.0 K13.0 K8.0 "},
+      {"ESC alone is Esc once the input runs dry", U"\033\uE000", "K27.0 "},
+      {"ESC before a character is Esc and the character", U"\033x", "K27.0 K120.0 "},
+      {"ESC ESC", U"\033\033\uE000", "K27.0 K27.0 "},
+      {"an unknown control sequence is dropped", U"\033[1;5Xa", "K97.0 "},
+      {"an unknown SS3 key is dropped", U"\033OPa", "K97.0 "},
+      {"a sequence cut off by the input running dry", U"\033[12\uE000a", "K97.0 "},
+      {"a sequence with no final byte ends after 32", U"\033[" + std::u32string(32, U'1') + U"a", "K97.0 "},
+      {"prefix then s", U"\x1Ds", "C0 "},
+      {"prefix twice types it", U"\x1D\x1D", "K29.0 "},
+      {"prefix then an unknown sequence keeps waiting", U"\x1D\033[Xp", "C2 "},
+      {"prefix then Esc drops both", U"\x1D\033\uE000a", "K97.0 "},
   };
   for (const auto& c : cases) {
-    PasteReader paste{true, {}};
-    std::size_t ended = 0;
-    for (std::size_t i = 0; i < c.stream.size() && ended == 0; ++i)
-      if (AddPastedCharacter(paste, c.stream[i])) ended = i + 1;
-    EXPECT_EQ(ended, c.ends_after) << c.name;
-    EXPECT_EQ(paste.text, c.text) << c.name;
-    EXPECT_EQ(paste.active, ended == 0) << c.name;
+    Decoding decoding;
+    EXPECT_EQ(decoding.Feed(c.stream), c.delivered) << c.name;
+  }
+}
+
+TEST(TerminalDecoder, KeysTheTerminalDescribesEndAnEscapeAndAreDroppedInAPaste) {
+  const TerminalKey f1{Kind::kKey, platform::FunctionKey(1)};
+  Decoding decoding;
+  decoding.Feed(U"\033");
+  decoding.decoder.Key(f1, decoding.now, decoding.log);
+  EXPECT_EQ(decoding.log.text, "K27.0 K0.59 ");
+  decoding.log.text.clear();
+  decoding.Feed(U"\033[200~a");
+  decoding.decoder.Key(f1, decoding.now, decoding.log);
+  EXPECT_EQ(decoding.Feed(U"b\033[201~"), "P[ab] ");
+  // After the prefix a function key is no emulator key.
+  decoding.Feed(U"\x1D");
+  decoding.decoder.Key(f1, decoding.now, decoding.log);
+  EXPECT_EQ(decoding.Feed(U"s"), "K115.0 ");
+}
+
+TEST(TerminalDecoder, APasteRunsToItsEndMarkerAndEscapesInItAreText) {
+  const struct {
+    const char* name;
+    std::u32string stream;  // after the start marker
+    std::string delivered;
+  } cases[] = {
+      {"empty", U"\033[201~", "P[] "},
+      {"lines and non-ASCII", U"x=1\r\u00e9\033[201~", "P[x=1\r\xC3\xA9] "},
+      {"an escape that is no end marker", U"\033[20~\033[201\033[201~", "P[\033[20~\033[201] "},
+      {"stops at the first end marker", U"a\033[201~b", "P[a] K98.0 "},
+      {"the input running dry", U"ab\uE000c\033[201~", "P[abc] "},
+  };
+  for (const auto& c : cases) {
+    Decoding decoding;
+    EXPECT_EQ(decoding.Feed(U"\033[200~" + c.stream), c.delivered) << c.name;
+  }
+}
+
+TEST(TerminalDecoder, APasteWithoutItsEndIsTypedOnceQuietAndToldOfOnce) {
+  Decoding decoding;
+  EXPECT_FALSE(decoding.decoder.Deadline());
+  decoding.Feed(U"\033[200~5\r\033[20");
+  ASSERT_EQ(decoding.decoder.Deadline(), decoding.now + TerminalInputDecoder::kPasteQuiet);
+  decoding.now += TerminalInputDecoder::kPasteQuiet - std::chrono::milliseconds(1);
+  EXPECT_EQ(decoding.Feed(U"\uE000"), "");
+  decoding.now += std::chrono::milliseconds(1);
+  EXPECT_EQ(decoding.Feed(U"\uE000"), "W[a paste without its end marker was cut after 6 bytes] P[5\r\033[20] ");
+  EXPECT_FALSE(decoding.decoder.Deadline());
+  // What comes after is typed as keys again.
+  EXPECT_EQ(decoding.Feed(U"7\uE000"), "K55.0 ");
+  // A paste cut with nothing in it types nothing.
+  decoding.Feed(U"\033[200~");
+  decoding.now += TerminalInputDecoder::kPasteQuiet;
+  EXPECT_EQ(decoding.Feed(U"\uE000"), "W[a paste without its end marker was cut after 0 bytes] ");
+}
+
+TEST(TerminalDecoder, APasteIsCutAtItsSizeLimit) {
+  Decoding decoding;
+  const std::u32string text(TerminalInputDecoder::kMaxPasteBytes, U'x');
+  EXPECT_EQ(decoding.Feed(U"\033[200~" + text + U"y"),
+            "W[a paste without its end marker was cut after 65536 bytes] P[" +
+                std::string(TerminalInputDecoder::kMaxPasteBytes, 'x') + "] K121.0 ");
+}
+
+// Ctrl+\ ends the run whatever it comes after; a paste it cuts is dropped.
+TEST(TerminalDecoder, CtrlBackslashBreaksAtEveryMoment) {
+  const std::u32string before[] = {
+      U"", U"\033", U"\033O", U"\033[", U"\033[1;", U"\x1D", U"\033[200~", U"\033[200~ab\033[20",
+  };
+  for (const std::u32string& stream : before) {
+    SCOPED_TRACE(stream.size());
+    Decoding decoding;
+    decoding.Feed(stream);
+    EXPECT_EQ(decoding.decoder.Character(28, decoding.now, decoding.log), emu::Decoded::kBreak);
+    EXPECT_EQ(std::exchange(decoding.log.text, {}), "B ");
+    // The decoder starts afresh.
+    EXPECT_FALSE(decoding.decoder.Deadline());
+    decoding.now += TerminalInputDecoder::kPasteQuiet;
+    EXPECT_EQ(decoding.Feed(U"\uE000a"), "K97.0 ");
   }
 }
 

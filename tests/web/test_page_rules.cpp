@@ -120,6 +120,7 @@ TEST(PageQuery, RefusalsAreOneLineAndRunNothing) {
       {{{"keys", "@/etc/passwd"}}, "nebulor: keys=@FILE works on the command line only"},
       {{{"help", ""}}, "nebulor: unknown option 'help'"},
       {{{"fps", "30"}, {"colour", "red"}}, "nebulor: unknown option 'colour'"},
+      {{{"x\ny\r<script>", "1"}}, "nebulor: unknown option 'x\\ny\\x0d<script>'"},
       {{{"fps", "1001"}}, "nebulor: --fps takes a whole number from 0 to 1000, not '1001'"},
       {{{"fps", ""}}, "nebulor: --fps takes a whole number from 0 to 1000, not ''"},
       {{{"adapter", "tandy"}},
