@@ -60,12 +60,16 @@ class WindowBackend final : public Backend {
 
   void Present(const platform::ShownScreen& screen, const HostStatus& status) override;
   HostTime Now() const override { return std::chrono::steady_clock::now(); }
-  void WaitInput(InputSink& sink, std::optional<HostTime> until) override { loop_.WaitInput(sink, until); }
+  void WaitInput(InputSink& sink, std::optional<HostTime> until) override;
   bool Watched() const override { return true; }
   void Bell() override { speaker_.Beep(); }
   void Finish(const platform::TextScreen& final_screen, const HostStatus& status) override;
 
  private:
+  void SetTitle(const std::optional<std::string>& title) {
+    if (title) SDL_SetWindowTitle(session_.window(), title->c_str());
+  }
+
   // They end in the reverse order: the painter's texture, the renderer,
   // the window and SDL, and the signals last.
   std::unique_ptr<HostSignals> signals_;
@@ -81,8 +85,7 @@ class WindowBackend final : public Backend {
 void WindowBackend::Present(const platform::ShownScreen& screen, const HostStatus& status) {
   if (LostWindow() != WindowLoss::kNone) return;
   const bool unseen = !run_.ended && view_.Unseen();
-  if (const std::optional<std::string> title = titles_.Update(status, run_.ended, unseen))
-    SDL_SetWindowTitle(session_.window(), title->c_str());
+  SetTitle(titles_.Update(status, run_.ended, unseen, Now()));
   status_ = status;
   run_.recording = status.recording;
   view_.Pace(status.fps);
@@ -93,6 +96,14 @@ void WindowBackend::Present(const platform::ShownScreen& screen, const HostStatu
     return;
   }
   view_.Show(screen);
+}
+
+// A title held back is set when due, though the emulator waits for longer:
+// the wait ends there, as waits may end early, and the emulator waits again.
+void WindowBackend::WaitInput(InputSink& sink, std::optional<HostTime> until) {
+  const std::optional<HostTime> title_due = titles_.Due();
+  loop_.WaitInput(sink, title_due && (!until || *title_due < *until) ? title_due : until);
+  if (LostWindow() == WindowLoss::kNone) SetTitle(titles_.TakeDue(Now()));
 }
 
 void WindowBackend::Finish(const platform::TextScreen& final_screen, const HostStatus& status) {

@@ -255,6 +255,22 @@ bounds_are "${window[scaled]}" "window=1280x960 drawn=0,0,1280,960" ||
 xdotool key alt+Pause Escape
 expect_exit_0 scaled "Esc in the scaled window"
 
+# An unpaced run reaches another rate with every frame: the title, which
+# costs the display and a window manager a round of work each, changes at
+# most twice a second. xprop tells the title it finds, then each change.
+start unpaced --fps=0 --keys='<Enter*9>'
+wait_for "the unpaced run does not name the rate it reaches" 300 title_has "${window[unpaced]}" "unpaced, running "
+xprop -spy -id "${window[unpaced]}" WM_NAME >"$work/unpaced.titles" 2>"$work/xprop.err" &
+spy=$!
+children+=($spy)
+sleep 4
+kill "$spy"
+wait "$spy" 2>/dev/null
+titles=$(wc -l <"$work/unpaced.titles")
+[ "$titles" -ge 1 ] && [ "$titles" -le 11 ] || fail "the unpaced window was titled $titles times in 4 s"
+xdotool key Escape
+expect_exit_0 unpaced "Esc in the unpaced window, titled $titles times in 4 s"
+
 # A refusal stays on the screen until a key or closing the window, and is
 # printed as the other hosts print it. A modifier alone does not leave.
 refusal="Sorry.  Program requires either CGA, EGA, or VGA."
