@@ -35,11 +35,11 @@ void OnIoErrorExit(Display*, void*) {
   if (g_closing) _exit(0);
 }
 
-int OnIoError(Display* display) {
+// Xlib calls the connection's exit handler next, as it was before this
+// ran: one set here would come too late.
+int OnIoError(Display*) {
   if (g_closing) _exit(0);
   g_loss = WindowLoss::kDisplay;
-  // SDL has a second connection of its own, for waking its waits.
-  XSetIOErrorExitHandler(display, OnIoErrorExit, nullptr);
   return 0;
 }
 
