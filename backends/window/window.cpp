@@ -14,6 +14,7 @@
 
 #include "backends/window/event_loop.h"
 #include "backends/window/open.h"
+#include "backends/window/opening_watch.h"
 #include "backends/window/sdl_session.h"
 #include "backends/window/speaker.h"
 #include "backends/window/title_cache.h"
@@ -126,7 +127,10 @@ void WindowBackend::Finish(const platform::TextScreen& final_screen, const HostS
 std::unique_ptr<Backend> MakeWindowBackend(const Options& options, std::string& error) {
   // Before the window: a signal while it opens ends the run as any other.
   auto signals = std::make_unique<HostSignals>();
-  const SdlWindow opened = OpenSdlWindow(options, error);
+  const SdlWindow opened = [&] {
+    const OpeningWatch watch(*signals);
+    return OpenSdlWindow(options, error);
+  }();
   if (opened.window == nullptr) return nullptr;
   return std::make_unique<WindowBackend>(std::move(signals), opened);
 }

@@ -386,3 +386,23 @@ for name in lost-dialog lost-animation; do
     fail "$name: the lost display is not told in one line"
   rm "$work/$name.err"
 done
+
+# A window manager that maps no window leaves the window opening for ever:
+# an ending signal still ends the run at once, as a user break.
+start_x unmapped
+export DISPLAY=":$(head -n 1 "$work/unmapped.display")"
+"$probe" unmapped 120 >"$work/unmapped" &
+children+=($!)
+wait_for "the stand-in window manager did not start" 300 grep -q managing "$work/unmapped"
+launch opening
+wait_for "the window did not ask to be mapped" 300 grep -q "map asked" "$work/unmapped"
+kill -TERM "${pid[opening]}"
+for _ in $(seq 50); do
+  running "${pid[opening]}" || break
+  sleep 0.1
+done
+if running "${pid[opening]}"; then
+  kill -KILL "${pid[opening]}"
+  fail "SIGTERM did not end the run within 5 s while its window was opening"
+fi
+expect_exit_0 opening "SIGTERM while the window opens"
