@@ -134,9 +134,7 @@ void EventLoop::Break(InputSink& sink) {
 bool EventLoop::BrokenFromOutside(InputSink& sink) {
   if (const WindowLoss loss = LostWindow(); loss != WindowLoss::kNone) {
     if (!broken_) {
-      std::fprintf(stderr, "%s%s: user break\n", kMessagePrefix,
-                   loss == WindowLoss::kDisplay ? "the connection to the display was lost"
-                                                : "another program destroyed the window");
+      std::fprintf(stderr, "%s%s\n", kMessagePrefix, LossMessage(loss));
       Break(sink);
     }
     return true;

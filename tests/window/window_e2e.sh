@@ -388,10 +388,11 @@ for name in lost-dialog lost-animation; do
 done
 
 # A window manager that maps no window leaves the window opening for ever:
-# an ending signal still ends the run at once, as a user break.
+# an ending signal still ends the run at once, as a user break, and so does
+# losing the display.
 start_x unmapped
 export DISPLAY=":$(head -n 1 "$work/unmapped.display")"
-"$probe" unmapped 120 >"$work/unmapped" &
+"$probe" unmapped 120 >"$work/unmapped" 2>"$work/unmapped-wm.err" &
 children+=($!)
 wait_for "the stand-in window manager did not start" 300 grep -q managing "$work/unmapped"
 launch opening
@@ -406,3 +407,11 @@ if running "${pid[opening]}"; then
   fail "SIGTERM did not end the run within 5 s while its window was opening"
 fi
 expect_exit_0 opening "SIGTERM while the window opens"
+[ -s "$work/opening.err" ] && fail "SIGTERM while the window opens said something"
+launch opening-lost
+wait_for "the second window did not ask to be mapped" 300 eval '[ "$(grep -c "map asked" "$work/unmapped")" -ge 2 ]'
+kill "$(cat "$work/unmapped.xpid")"
+expect_exit_0 opening-lost "losing the display while the window opens"
+[ "$(cat "$work/opening-lost.err")" = "nebulor: the connection to the display was lost: user break" ] ||
+  fail "opening-lost: the lost display is not told in one line"
+rm "$work/opening-lost.err" "$work/unmapped-wm.err"
