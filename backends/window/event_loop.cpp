@@ -88,7 +88,7 @@ bool EventLoop::TakeQueued(InputSink& sink) {
 bool EventLoop::Sleep(milliseconds wait, std::optional<HostTime> deadline, InputSink& sink) {
   bool woken = false;
   bool delivered = false;
-  if (x_fd_ >= 0 && wait >= kSignalLook) {
+  if (x_fd_ >= 0) {
     woken = WaitOnDisplay(wait);
   } else {
     // A signal cannot wake SDL's wait: it is looked for this often.
@@ -101,11 +101,13 @@ bool EventLoop::Sleep(milliseconds wait, std::optional<HostTime> deadline, Input
   return delivered;
 }
 
-// No signal wakes SDL's own wait, which serves the short waits between
-// frames (it costs less there, measured on X). A longer one would wake every
-// kSignalLook for signals: on X the window waits on the display's connection
-// and the signals' wake file itself, once SDL has taken all that the display
-// sent. Elsewhere, a full wake file only loses wake-ups no one waits for.
+// On X the window waits on the display's connection and the signals' wake
+// file itself, once SDL has taken all that the display sent. SDL's own wait
+// is woken through a second connection of SDL's, out of reach of the
+// handler that keeps a lost display from exiting with 1: Xlib looks that
+// handler up per connection before it tells the loss. No signal wakes SDL's
+// wait either: off X it wakes every kSignalLook for them, and a full wake
+// file only loses wake-ups no one waits for.
 bool EventLoop::WaitOnDisplay(milliseconds wait) {
   SDL_PumpEvents();  // also sends what Xlib holds back, before the wait
   if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
@@ -132,9 +134,7 @@ void EventLoop::Break(InputSink& sink) {
 bool EventLoop::BrokenFromOutside(InputSink& sink) {
   if (const WindowLoss loss = LostWindow(); loss != WindowLoss::kNone) {
     if (!broken_) {
-      std::fprintf(stderr, "%s%s: user break\n", kMessagePrefix,
-                   loss == WindowLoss::kDisplay ? "the connection to the display was lost"
-                                                : "another program destroyed the window");
+      std::fprintf(stderr, "%s%s\n", kMessagePrefix, LossMessage(loss));
       Break(sink);
     }
     return true;

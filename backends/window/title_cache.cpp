@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "backends/window/title_cache.h"
 
-#include <utility>
-
 #include "backends/window/title.h"
 
 namespace emu {
@@ -18,21 +16,35 @@ void TitleCache::Told::Take(const HostStatus& status) {
   notice = status.notice;
 }
 
-std::optional<std::string> TitleCache::Update(const HostStatus& status, bool ended, bool unseen) {
-  const int reached = unseen ? -1 : status.reached_fps;
-  std::optional<std::string> changed;
-  if (title_.empty() || ended != ended_ || reached != reached_ || !told_.Same(status)) {
+std::optional<std::string> TitleCache::Update(const HostStatus& status, bool ended, bool unseen, HostTime now) {
+  // A rate that comes or goes is told at once, one that moves once a period.
+  int reached = unseen ? -1 : status.reached_fps;
+  if ((reached < 0) == (reached_ < 0) && now - reached_at_ < kRatePeriod)
+    reached = reached_;
+  else
+    reached_at_ = now;
+  if (wanted_.empty() || ended != ended_ || reached != reached_ || !told_.Same(status)) {
     WindowState state{status, ended};
     state.status.reached_fps = reached;
-    if (std::string title = WindowTitle(state); title != title_) {
-      title_ = std::move(title);
-      changed = title_;
-    }
+    wanted_ = WindowTitle(state);
+    told_.Take(status);
     ended_ = ended;
     reached_ = reached;
   }
-  told_.Take(status);
-  return changed;
+  return TakeDue(now);
+}
+
+std::optional<HostTime> TitleCache::Due() const {
+  if (wanted_ == given_) return std::nullopt;
+  return given_at_ ? *given_at_ + kSpacing : HostTime{};
+}
+
+std::optional<std::string> TitleCache::TakeDue(HostTime now) {
+  const std::optional<HostTime> due = Due();
+  if (!due || now < *due) return std::nullopt;
+  given_ = wanted_;
+  given_at_ = now;
+  return given_;
 }
 
 }  // namespace emu

@@ -14,6 +14,7 @@
 
 #include "backends/window/event_loop.h"
 #include "backends/window/open.h"
+#include "backends/window/opening_watch.h"
 #include "backends/window/sdl_session.h"
 #include "backends/window/speaker.h"
 #include "backends/window/title_cache.h"
@@ -60,12 +61,16 @@ class WindowBackend final : public Backend {
 
   void Present(const platform::ShownScreen& screen, const HostStatus& status) override;
   HostTime Now() const override { return std::chrono::steady_clock::now(); }
-  void WaitInput(InputSink& sink, std::optional<HostTime> until) override { loop_.WaitInput(sink, until); }
+  void WaitInput(InputSink& sink, std::optional<HostTime> until) override;
   bool Watched() const override { return true; }
   void Bell() override { speaker_.Beep(); }
   void Finish(const platform::TextScreen& final_screen, const HostStatus& status) override;
 
  private:
+  void SetTitle(const std::optional<std::string>& title) {
+    if (title) SDL_SetWindowTitle(session_.window(), title->c_str());
+  }
+
   // They end in the reverse order: the painter's texture, the renderer,
   // the window and SDL, and the signals last.
   std::unique_ptr<HostSignals> signals_;
@@ -81,8 +86,7 @@ class WindowBackend final : public Backend {
 void WindowBackend::Present(const platform::ShownScreen& screen, const HostStatus& status) {
   if (LostWindow() != WindowLoss::kNone) return;
   const bool unseen = !run_.ended && view_.Unseen();
-  if (const std::optional<std::string> title = titles_.Update(status, run_.ended, unseen))
-    SDL_SetWindowTitle(session_.window(), title->c_str());
+  SetTitle(titles_.Update(status, run_.ended, unseen, Now()));
   status_ = status;
   run_.recording = status.recording;
   view_.Pace(status.fps);
@@ -93,6 +97,14 @@ void WindowBackend::Present(const platform::ShownScreen& screen, const HostStatu
     return;
   }
   view_.Show(screen);
+}
+
+// A title held back is set when due, though the emulator waits for longer:
+// the wait ends there, as waits may end early, and the emulator waits again.
+void WindowBackend::WaitInput(InputSink& sink, std::optional<HostTime> until) {
+  const std::optional<HostTime> title_due = titles_.Due();
+  loop_.WaitInput(sink, title_due && (!until || *title_due < *until) ? title_due : until);
+  if (LostWindow() == WindowLoss::kNone) SetTitle(titles_.TakeDue(Now()));
 }
 
 void WindowBackend::Finish(const platform::TextScreen& final_screen, const HostStatus& status) {
@@ -115,7 +127,10 @@ void WindowBackend::Finish(const platform::TextScreen& final_screen, const HostS
 std::unique_ptr<Backend> MakeWindowBackend(const Options& options, std::string& error) {
   // Before the window: a signal while it opens ends the run as any other.
   auto signals = std::make_unique<HostSignals>();
-  const SdlWindow opened = OpenSdlWindow(options, error);
+  const SdlWindow opened = [&] {
+    const OpeningWatch watch(*signals);
+    return OpenSdlWindow(options, error);
+  }();
   if (opened.window == nullptr) return nullptr;
   return std::make_unique<WindowBackend>(std::move(signals), opened);
 }

@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 #include <string>
 
 #include "backends/window/x_window.h"
+#include "emulator/message.h"
 
 namespace emu {
 
@@ -35,11 +37,17 @@ void OnIoErrorExit(Display*, void*) {
   if (g_closing) _exit(0);
 }
 
-int OnIoError(Display* display) {
+// Xlib calls the connection's exit handler next, as it was before this
+// ran: one set here would come too late. Before the window is watched it is
+// Xlib's own, which exits with 1: the program has not begun, so the loss is
+// told and the run ends as a user break here.
+int OnIoError(Display*) {
   if (g_closing) _exit(0);
+  if (g_window == 0) {
+    std::fprintf(stderr, "%s%s\n", kMessagePrefix, LossMessage(WindowLoss::kDisplay));
+    _exit(0);
+  }
   g_loss = WindowLoss::kDisplay;
-  // SDL has a second connection of its own, for waking its waits.
-  XSetIOErrorExitHandler(display, OnIoErrorExit, nullptr);
   return 0;
 }
 
@@ -68,11 +76,16 @@ void CatchXErrors() {
 void WatchXWindow(SDL_Window* window) {
   SDL_SysWMinfo info;
   if (!XWindowInfo(window, info)) return;
-  g_window = info.info.x11.window;
   XSetIOErrorExitHandler(info.info.x11.display, OnIoErrorExit, nullptr);
+  g_window = info.info.x11.window;
 }
 
 WindowLoss LostWindow() { return g_loss; }
+
+const char* LossMessage(WindowLoss loss) {
+  return loss == WindowLoss::kDisplay ? "the connection to the display was lost: user break"
+                                      : "another program destroyed the window: user break";
+}
 
 void ClosingWindow() { g_closing = true; }
 

@@ -16,7 +16,9 @@ namespace emu {
 // gone (SDL wakes its own waits with events sent to the window, from a
 // connection of their own) is the window's loss.
 void CatchXErrors();
-// Watches the window and its connection when it is on an X display.
+// Watches the window and its connection when it is on an X display. A
+// display lost before then, as the window opens, ends the process at once
+// as a user break, told in one line.
 void WatchXWindow(SDL_Window* window);
 
 // What the X server took away: nothing, the window (another client
@@ -24,6 +26,8 @@ void WatchXWindow(SDL_Window* window);
 // the window again.
 enum class WindowLoss { kNone, kWindow, kDisplay };
 WindowLoss LostWindow();
+// How a loss is told on standard error, after the program's prefix.
+const char* LossMessage(WindowLoss loss);
 
 // The window is being freed, after the run's exit path: from now on a lost
 // connection ends the process at once. SDL would otherwise wait for an

@@ -255,6 +255,22 @@ bounds_are "${window[scaled]}" "window=1280x960 drawn=0,0,1280,960" ||
 xdotool key alt+Pause Escape
 expect_exit_0 scaled "Esc in the scaled window"
 
+# An unpaced run reaches another rate with every frame: the title, which
+# costs the display and a window manager a round of work each, changes at
+# most twice a second. xprop tells the title it finds, then each change.
+start unpaced --fps=0 --keys='<Enter*9>'
+wait_for "the unpaced run does not name the rate it reaches" 300 title_has "${window[unpaced]}" "unpaced, running "
+xprop -spy -id "${window[unpaced]}" WM_NAME >"$work/unpaced.titles" 2>"$work/xprop.err" &
+spy=$!
+children+=($spy)
+sleep 4
+kill "$spy"
+wait "$spy" 2>/dev/null
+titles=$(wc -l <"$work/unpaced.titles")
+[ "$titles" -ge 1 ] && [ "$titles" -le 11 ] || fail "the unpaced window was titled $titles times in 4 s"
+xdotool key Escape
+expect_exit_0 unpaced "Esc in the unpaced window, titled $titles times in 4 s"
+
 # A refusal stays on the screen until a key or closing the window, and is
 # printed as the other hosts print it. A modifier alone does not leave.
 refusal="Sorry.  Program requires either CGA, EGA, or VGA."
@@ -370,3 +386,32 @@ for name in lost-dialog lost-animation; do
     fail "$name: the lost display is not told in one line"
   rm "$work/$name.err"
 done
+
+# A window manager that maps no window leaves the window opening for ever:
+# an ending signal still ends the run at once, as a user break, and so does
+# losing the display.
+start_x unmapped
+export DISPLAY=":$(head -n 1 "$work/unmapped.display")"
+"$probe" unmapped 120 >"$work/unmapped" 2>"$work/unmapped-wm.err" &
+children+=($!)
+wait_for "the stand-in window manager did not start" 300 grep -q managing "$work/unmapped"
+launch opening
+wait_for "the window did not ask to be mapped" 300 grep -q "map asked" "$work/unmapped"
+kill -TERM "${pid[opening]}"
+for _ in $(seq 50); do
+  running "${pid[opening]}" || break
+  sleep 0.1
+done
+if running "${pid[opening]}"; then
+  kill -KILL "${pid[opening]}"
+  fail "SIGTERM did not end the run within 5 s while its window was opening"
+fi
+expect_exit_0 opening "SIGTERM while the window opens"
+[ -s "$work/opening.err" ] && fail "SIGTERM while the window opens said something"
+launch opening-lost
+wait_for "the second window did not ask to be mapped" 300 eval '[ "$(grep -c "map asked" "$work/unmapped")" -ge 2 ]'
+kill "$(cat "$work/unmapped.xpid")"
+expect_exit_0 opening-lost "losing the display while the window opens"
+[ "$(cat "$work/opening-lost.err")" = "nebulor: the connection to the display was lost: user break" ] ||
+  fail "opening-lost: the lost display is not told in one line"
+rm "$work/opening-lost.err" "$work/unmapped-wm.err"

@@ -3,9 +3,9 @@
 // window of the X display or in a PNG, tells the window's title, closes a
 // window the way a window manager does (WM_DELETE_WINDOW) or destroys it as
 // any client may, and lists the windows made on the display with a Nebulor
-// title.
+// title, or stands in for a window manager that maps no window.
 //   window_probe colours WINDOW_ID | colours FILE.png | title WINDOW_ID | close WINDOW_ID | destroy WINDOW_ID
-//                | bounds WINDOW_ID | titled SECONDS | tone FILE.raw | shows WINDOW_ID FILE.png
+//                | bounds WINDOW_ID | titled SECONDS | unmapped SECONDS | tone FILE.raw | shows WINDOW_ID FILE.png
 // "colours" prints "yellow-left=N cyan-right=M grey=K": yellow pixels in the
 // left half, light cyan ones in the right half, light grey (text) anywhere.
 // "bounds" prints "window=WxH drawn=X,Y,W,H": the window's size and the
@@ -15,6 +15,9 @@
 // "shows" prints "same" when every pixel of the window has the colour of the
 // PNG's pixel it lies over, the PNG stretched over the whole window; else
 // where the first that differs is, and fails.
+// "unmapped" takes the window manager's place, prints "managing", then for
+// SECONDS a line "map asked 0x..." for each window that asks to be mapped,
+// and leaves it unmapped.
 // "tone" reads what SDL's disk audio driver wrote (16-bit mono at 48 kHz)
 // and prints "ms=N hz=F": how long the sound lasted and its pitch, from the
 // sign changes between its first and last sample that is not silent.
@@ -228,6 +231,36 @@ int Titled(Display* display, int seconds) {
   }
 }
 
+int Unmapped(Display* display, int seconds) {
+  XSelectInput(display, DefaultRootWindow(display), SubstructureRedirectMask);
+  XSync(display, False);
+  std::printf("managing\n");
+  std::fflush(stdout);
+  const int fd = ConnectionNumber(display);
+  timeval end{};
+  gettimeofday(&end, nullptr);
+  end.tv_sec += seconds;
+  for (;;) {
+    while (XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type == MapRequest) {
+        std::printf("map asked 0x%lx\n", event.xmaprequest.window);
+        std::fflush(stdout);
+      }
+    }
+    timeval now{};
+    gettimeofday(&now, nullptr);
+    if (!timercmp(&now, &end, <)) return 0;
+    timeval left{};
+    timersub(&end, &now, &left);
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(fd, &readable);
+    select(fd + 1, &readable, nullptr, nullptr, &left);
+  }
+}
+
 int Tone(const char* path) {
   std::FILE* file = std::fopen(path, "rb");
   if (file == nullptr) {
@@ -253,10 +286,10 @@ int Tone(const char* path) {
 
 int main(int argc, char** argv) {
   if (argc != 3 && !(argc == 4 && std::strcmp(argv[1], "shows") == 0)) {
-    std::fprintf(
-        stderr,
-        "usage: window_probe colours|title|close|destroy|bounds WINDOW_ID, colours FILE.png, titled SECONDS, tone "
-        "FILE.raw, or shows WINDOW_ID FILE.png\n");
+    std::fprintf(stderr,
+                 "usage: window_probe colours|title|close|destroy|bounds WINDOW_ID, colours FILE.png, titled|unmapped "
+                 "SECONDS, tone "
+                 "FILE.raw, or shows WINDOW_ID FILE.png\n");
     return 2;
   }
   const std::string what = argv[1];
@@ -268,8 +301,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "window_probe: cannot open the display\n");
     return 1;
   }
-  if (what == "titled") {
-    const int result = Titled(display, std::atoi(target.c_str()));
+  if (what == "titled" || what == "unmapped") {
+    const int seconds = std::atoi(target.c_str());
+    const int result = what == "titled" ? Titled(display, seconds) : Unmapped(display, seconds);
     XCloseDisplay(display);
     return result;
   }
