@@ -37,7 +37,7 @@ done
 
 echo "== fuzz targets"
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$jobs"
+cmake --build --preset fuzz -j "$jobs" --target fuzz_targets
 shopt -s nullglob
 # Each run's whole output is kept in build/fuzz/NAME.log and a crashing input
 # in build/fuzz/artifacts/; shown are the final figures, or on a failure the
