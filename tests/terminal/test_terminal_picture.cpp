@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -37,6 +38,56 @@ TEST(TerminalPicture, TwoColourModeAndEnlarging) {
   const auto palette = FramePalette(2);
   const std::vector<std::uint8_t> frame = {0, 1};
   EXPECT_EQ(ShrinkKeepingLight(frame, 2, 1, 4, 2, palette), (std::vector<std::uint8_t>{0, 0, 1, 1, 0, 0, 1, 1}));
+}
+
+// A block of the target, shrunk alone, is that block of the whole frame
+// shrunk, and the source columns it is said to cover are exactly those it
+// depends on. Sizes whose ratios do not divide, shrinking and enlarging.
+TEST(TerminalPicture, ABlockShrunkAloneIsThatBlockOfTheWholeFrame) {
+  const struct {
+    int width, height, target_width, target_height, colours;
+  } cases[] = {
+      {640, 480, 214, 160, 16},  // a 107x40 picture: dots of 2 and 3 pixels
+      {640, 350, 160, 120, 16},  // rows of 2 and 3 pixels
+      {320, 200, 106, 80, 4},    // CGA's four colours
+      {320, 200, 400, 240, 16},  // enlarged: pixels repeat over dots
+      {640, 200, 26, 40, 2},     // two colours, columns of 24 and 25 pixels
+  };
+  std::uint32_t seed = 99;
+  const auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " to " + std::to_string(c.target_width) +
+                 "x" + std::to_string(c.target_height));
+    const auto palette = FramePalette(c.colours);
+    std::vector<std::uint8_t> frame(static_cast<std::size_t>(c.width) * c.height);
+    for (auto& pixel : frame) pixel = next() % 5 == 0 ? static_cast<std::uint8_t>(next() % c.colours) : 0;
+    const auto whole = ShrinkKeepingLight(frame, c.width, c.height, c.target_width, c.target_height, palette);
+    emu::LightShrinker shrinker;
+    shrinker.Set(c.width, c.height, c.target_width, c.target_height, palette);
+    for (const auto& [first_column, columns] : {std::pair{0, 16}, {5, 16}, {c.target_width - 11, 11}}) {
+      const int first_row = c.target_height / 2;
+      std::vector<std::uint8_t> block(static_cast<std::size_t>(columns) * 4);
+      shrinker.Shrink(frame, first_row, 4, first_column, columns, block);
+      for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < columns; ++x)
+          ASSERT_EQ(block[static_cast<std::size_t>(y) * columns + x],
+                    whole[static_cast<std::size_t>(first_row + y) * c.target_width + first_column + x])
+              << "dot " << first_column + x << "," << first_row + y;
+      // One lit source column on black lights the block exactly when it
+      // lies within the columns the block covers.
+      const auto [first, last] = shrinker.Columns(first_column, columns);
+      for (const int column : {first - 1, first, last - 1, last}) {
+        if (column < 0 || column >= c.width) continue;
+        std::vector<std::uint8_t> lit(frame.size(), 0);
+        for (int y = 0; y < c.height; ++y)
+          lit[static_cast<std::size_t>(y) * c.width + column] = static_cast<std::uint8_t>(c.colours - 1);
+        shrinker.Shrink(lit, first_row, 4, first_column, columns, block);
+        EXPECT_EQ(std::ranges::any_of(block, [](std::uint8_t dot) { return dot != 0; }),
+                  column >= first && column < last)
+            << "source column " << column << ", block's source [" << first << ", " << last << ")";
+      }
+    }
+  }
 }
 
 TEST(TerminalPicture, RgbaRepeatsEachPixelAsABlock) {
