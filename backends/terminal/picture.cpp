@@ -32,7 +32,7 @@ struct CanvasUnref {
 };
 using Canvas = std::unique_ptr<ChafaCanvas, CanvasUnref>;
 
-// The frame a picture was last printed from, to tell which of its rows
+// The frame a picture was last printed from, to tell which of its pieces
 // changed.
 struct LastFrame {
   std::vector<std::uint8_t> pixels;
@@ -58,10 +58,11 @@ struct TerminalPicture::Chafa {
   LastFrame last;
   std::array<platform::Rgb, 256> palette{};
   std::vector<std::uint8_t> dots;    // characters: the last frame shrunk, a pixel a dot
-  std::vector<std::uint8_t> shrunk;  // a row of cells
+  std::vector<std::uint8_t> shrunk;  // pixels: the frame shrunk
   std::vector<std::uint8_t> piece;
   std::vector<std::uint8_t> rgba;
   std::vector<PicturePiece> printed;
+  LightShrinker shrinker;
 
   ~Chafa() {
     canvases.clear();
@@ -69,6 +70,9 @@ struct TerminalPicture::Chafa {
   }
   bool MakeCanvases(int new_columns, int new_rows, int new_cell_width, int new_cell_height);
   Canvas NewCanvas(int canvas_columns, int canvas_rows) const;
+  // The frame's pixels in these source rows and columns are those of the
+  // last frame.
+  bool SamePixels(const platform::ShownScreen& frame, SourceRows rows_covered, SourceRows columns_covered) const;
   void PrintRows(const platform::ShownScreen& frame);
   void PrintPixels(const platform::ShownScreen& frame);
   // Prints the picture canvas holds into text.
@@ -133,6 +137,16 @@ void TerminalPicture::Chafa::PrintCanvas(ChafaCanvas* canvas, std::string& text)
   g_string_free(out, TRUE);
 }
 
+bool TerminalPicture::Chafa::SamePixels(const platform::ShownScreen& frame, SourceRows rows_covered,
+                                        SourceRows columns_covered) const {
+  const auto length = static_cast<std::size_t>(columns_covered.last - columns_covered.first);
+  for (int y = rows_covered.first; y < rows_covered.last; ++y) {
+    const std::size_t at = static_cast<std::size_t>(y) * frame.width + columns_covered.first;
+    if (std::memcmp(frame.pixels.data() + at, last.pixels.data() + at, length) != 0) return false;
+  }
+  return true;
+}
+
 void TerminalPicture::Chafa::PrintRows(const platform::ShownScreen& frame) {
   // One pixel a braille dot, handed to chafa at its own cell resolution so
   // that no dot is blurred away.
@@ -144,29 +158,30 @@ void TerminalPicture::Chafa::PrintRows(const platform::ShownScreen& frame) {
     palette = FramePalette(frame.colours);
     dots.assign(static_cast<std::size_t>(target_width) * target_height, 0);
   }
-  shrunk.resize(static_cast<std::size_t>(target_width) * kDotRows);
+  shrinker.Set(frame.width, frame.height, target_width, target_height, palette);
+  const SourceRows all_columns{0, frame.width};
+  const int pieces = (columns + kPieceColumns - 1) / kPieceColumns;
   for (int row = 0; row < rows; ++row) {
-    const int first = RowsCovered(row * kDotRows, frame.height, target_height).first;
-    const int last_row = RowsCovered(row * kDotRows + kDotRows - 1, frame.height, target_height).last;
-    const std::size_t begin = static_cast<std::size_t>(first) * frame.width;
-    const std::size_t length = static_cast<std::size_t>(last_row - first) * frame.width;
-    if (same_frame && std::memcmp(frame.pixels.data() + begin, last.pixels.data() + begin, length) == 0) continue;
-    ShrinkRowsKeepingLight(frame.pixels, frame.width, frame.height, target_width, target_height, palette,
-                           row * kDotRows, shrunk);
-    // Stars move by less than a dot in most frames: a piece whose dots
-    // stay needs no new characters.
-    const int pieces = (columns + kPieceColumns - 1) / kPieceColumns;
+    const SourceRows rows_covered{RowsCovered(row * kDotRows, frame.height, target_height).first,
+                                  RowsCovered(row * kDotRows + kDotRows - 1, frame.height, target_height).last};
+    if (same_frame && SamePixels(frame, rows_covered, all_columns)) continue;
     for (int p = 0; p < pieces; ++p) {
-      const int piece_width = std::min(kPieceColumns, columns - p * kPieceColumns) * kDotColumns;
+      const int cells = std::min(kPieceColumns, columns - p * kPieceColumns);
+      const int piece_width = cells * kDotColumns;
       const int dot_column = p * kPieceColumns * kDotColumns;
-      bool same = same_frame;
+      // Most of the picture stays from frame to frame, even in rows where
+      // stars move.
+      if (same_frame && SamePixels(frame, rows_covered, shrinker.Columns(dot_column, piece_width))) continue;
       piece.resize(static_cast<std::size_t>(piece_width) * kDotRows);
+      shrinker.Shrink(frame.pixels, row * kDotRows, kDotRows, dot_column, piece_width, piece);
+      // Stars move by less than a dot in most frames: a piece whose dots
+      // stay needs no new characters.
+      bool same = same_frame;
       for (int y = 0; y < kDotRows; ++y) {
-        const auto from = shrunk.begin() + static_cast<std::ptrdiff_t>(y) * target_width + dot_column;
+        const auto from = piece.begin() + static_cast<std::ptrdiff_t>(y) * piece_width;
         const auto kept = dots.begin() + static_cast<std::ptrdiff_t>(row * kDotRows + y) * target_width + dot_column;
         same = same && std::equal(from, from + piece_width, kept);
         std::copy(from, from + piece_width, kept);
-        std::copy(from, from + piece_width, piece.begin() + static_cast<std::ptrdiff_t>(y) * piece_width);
       }
       if (same) continue;
       constexpr int kRepeatX = kChafaCell / kDotColumns;

@@ -330,4 +330,57 @@ TEST(TerminalPicture, PiecesKeptFromTheLastFrameMatchAFullRedraw) {
   EXPECT_GT(kept_pieces, 50);
 }
 
+// A piece is drawn again only when the pixels under it changed: a lone pixel
+// lit, then moved away, on either side of every border between pieces and
+// between rows, in pictures whose dots cover unequal runs of pixels, shows
+// in the kept picture as in one printed afresh.
+TEST(TerminalPicture, APixelAtTheEdgeOfAPieceIsDrawnWhereItGoes) {
+  const struct {
+    int width, height, columns, rows;
+  } cases[] = {
+      {640, 480, 53, 20},  // dots of 6 and 7 pixels; a last piece of 5 cells
+      {640, 350, 27, 10},  // dots of 11 and 12 pixels, rows of 8 and 9
+      {320, 200, 21, 12},  // dots of 7 and 8 pixels, rows of 4 and 5
+  };
+  char term[] = "TERM=xterm-256color";
+  char colorterm[] = "COLORTERM=truecolor";
+  char* environment[] = {term, colorterm, nullptr};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " in " + std::to_string(c.columns) + "x" +
+                 std::to_string(c.rows));
+    const int dot_columns = c.columns * 2;
+    const int dot_rows = c.rows * 4;
+    // The source pixels on each side of the borders between pieces, on a
+    // row in the middle; and of the borders between rows, in one column.
+    std::vector<std::pair<int, int>> places;
+    for (int dot = 16; dot < dot_columns; dot += 16) {
+      const int border = emu::RowsCovered(dot, c.width, dot_columns).first;
+      places.insert(places.end(), {{border - 1, c.height / 2}, {border, c.height / 2}});
+    }
+    for (int dot = 4; dot < dot_rows; dot += 4 * 5) {
+      const int border = emu::RowsCovered(dot, c.height, dot_rows).first;
+      places.insert(places.end(), {{c.width / 3, border - 1}, {c.width / 3, border}});
+    }
+    emu::TerminalPicture kept(environment);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(c.width) * c.height, 0);
+    const platform::ShownScreen frame{true, nullptr, c.width, c.height, 16, pixels};
+    kept.Print(frame, c.columns, c.rows, 10, 20);
+    for (const auto& [x, y] : places) {
+      std::ranges::fill(pixels, 0);
+      pixels[static_cast<std::size_t>(y) * c.width + x] = 15;
+      const auto& printed = kept.Print(frame, c.columns, c.rows, 10, 20);
+      emu::TerminalPicture afresh(environment);
+      const auto& full = afresh.Print(frame, c.columns, c.rows, 10, 20);
+      ASSERT_EQ(printed.size(), full.size());
+      int lit = 0;
+      for (std::size_t i = 0; i < full.size(); ++i) {
+        EXPECT_EQ(printed[i].text, full[i].text)
+            << "pixel " << x << "," << y << ": piece at " << full[i].column << "," << full[i].row;
+        lit += full[i].text.find("38;2;255;255;255") != std::string::npos;
+      }
+      EXPECT_EQ(lit, 1) << "pixel " << x << "," << y << " shows, in white, in one piece";
+    }
+  }
+}
+
 }  // namespace
