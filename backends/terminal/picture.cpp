@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
 
 #include "backends/terminal/shrink.h"
 
@@ -41,6 +42,20 @@ struct LastFrame {
   int colours = 0;
 };
 
+// A cell as chafa draws it: its character and its colours, in the canvas's
+// own terms.
+struct CellLook {
+  gunichar symbol = ' ';
+  gint foreground = -1;
+  gint background = -1;
+};
+
+// chafa picks a cell's character and colour from the cell's own pixels
+// alone (only the colour it leaves a blank in, which shows nowhere, follows
+// the cells before it), and a star field has few kinds of cell: those kept
+// are forgotten past this many.
+constexpr std::size_t kMostLooks = 1 << 16;
+
 }  // namespace
 
 struct TerminalPicture::Chafa {
@@ -48,7 +63,7 @@ struct TerminalPicture::Chafa {
   ChafaCanvasMode canvas_mode = CHAFA_CANVAS_MODE_TRUECOLOR;
   ChafaPixelMode pixel_mode = CHAFA_PIXEL_MODE_SYMBOLS;
   std::string black;
-  // Characters: a canvas a piece, so that chafa draws only the pieces
+  // Characters: a canvas a piece, so that chafa prints only the pieces
   // that changed; pixels: one canvas.
   std::vector<Canvas> canvases;
   int columns = 0;
@@ -63,6 +78,10 @@ struct TerminalPicture::Chafa {
   std::vector<std::uint8_t> rgba;
   std::vector<PicturePiece> printed;
   LightShrinker shrinker;
+  // Characters: what chafa made of each cell's dots, by the dots' colour
+  // numbers, and the one-cell canvas it makes a cell new to it on.
+  std::unordered_map<std::uint64_t, CellLook> looks;
+  Canvas cell_canvas;
 
   ~Chafa() {
     canvases.clear();
@@ -73,6 +92,8 @@ struct TerminalPicture::Chafa {
   // The frame's pixels in these source rows and columns are those of the
   // last frame.
   bool SamePixels(const platform::ShownScreen& frame, SourceRows rows_covered, SourceRows columns_covered) const;
+  // What chafa makes of cell `cell` of a piece of dots piece_width wide.
+  const CellLook& Look(int cell, int piece_width);
   void PrintRows(const platform::ShownScreen& frame);
   void PrintPixels(const platform::ShownScreen& frame);
   // Prints the picture canvas holds into text.
@@ -86,6 +107,8 @@ bool TerminalPicture::Chafa::MakeCanvases(int new_columns, int new_rows, int new
   canvases.clear();
   printed.clear();
   last = {};
+  looks.clear();
+  cell_canvas.reset();
   columns = new_columns;
   rows = new_rows;
   cell_width = new_cell_width;
@@ -99,12 +122,25 @@ bool TerminalPicture::Chafa::MakeCanvases(int new_columns, int new_rows, int new
         canvases.push_back(NewCanvas(std::min(kPieceColumns, columns - column), 1));
         printed.push_back({row, column, {}});
       }
+    cell_canvas = NewCanvas(1, 1);
   }
-  if (std::ranges::any_of(canvases, [](const Canvas& canvas) { return canvas == nullptr; })) {
+  if (std::ranges::any_of(canvases, [](const Canvas& canvas) { return canvas == nullptr; }) ||
+      (pixel_mode == CHAFA_PIXEL_MODE_SYMBOLS && cell_canvas == nullptr)) {
     canvases.clear();
     printed.clear();
+    return false;
   }
-  return !canvases.empty();
+  if (pixel_mode == CHAFA_PIXEL_MODE_SYMBOLS) {
+    // chafa prints only blanks of a canvas it has never drawn: each piece is
+    // drawn once, black, before its cells are set one by one.
+    rgba.assign(static_cast<std::size_t>(kPieceColumns) * kChafaCell * kChafaCell * 4, 0);
+    for (std::size_t i = 0; i < canvases.size(); ++i) {
+      const int width = std::min(kPieceColumns, columns - printed[i].column) * kChafaCell;
+      chafa_canvas_draw_all_pixels(canvases[i].get(), CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), width, kChafaCell,
+                                   width * 4);
+    }
+  }
+  return true;
 }
 
 Canvas TerminalPicture::Chafa::NewCanvas(int canvas_columns, int canvas_rows) const {
@@ -147,6 +183,29 @@ bool TerminalPicture::Chafa::SamePixels(const platform::ShownScreen& frame, Sour
   return true;
 }
 
+const CellLook& TerminalPicture::Chafa::Look(int cell, int piece_width) {
+  std::array<std::uint8_t, kDotColumns * kDotRows> cell_dots{};
+  std::uint64_t key = 0;
+  for (int y = 0; y < kDotRows; ++y)
+    for (int x = 0; x < kDotColumns; ++x) {
+      const std::uint8_t dot = piece[static_cast<std::size_t>(y) * piece_width + cell * kDotColumns + x];
+      cell_dots[static_cast<std::size_t>(y * kDotColumns + x)] = dot;
+      key = key << 8 | dot;
+    }
+  if (const auto found = looks.find(key); found != looks.end()) return found->second;
+  if (looks.size() >= kMostLooks) looks.clear();
+  constexpr int kRepeatX = kChafaCell / kDotColumns;
+  constexpr int kRepeatY = kChafaCell / kDotRows;
+  ToRgba(cell_dots, kDotColumns, kRepeatX, kRepeatY, palette, rgba);
+  ChafaCanvas* canvas = cell_canvas.get();
+  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), kChafaCell, kChafaCell,
+                               kChafaCell * 4);
+  CellLook look;
+  look.symbol = chafa_canvas_get_char_at(canvas, 0, 0);
+  chafa_canvas_get_raw_colors_at(canvas, 0, 0, &look.foreground, &look.background);
+  return looks.emplace(key, look).first->second;
+}
+
 void TerminalPicture::Chafa::PrintRows(const platform::ShownScreen& frame) {
   // One pixel a braille dot, handed to chafa at its own cell resolution so
   // that no dot is blurred away.
@@ -157,6 +216,7 @@ void TerminalPicture::Chafa::PrintRows(const platform::ShownScreen& frame) {
   if (!same_frame) {
     palette = FramePalette(frame.colours);
     dots.assign(static_cast<std::size_t>(target_width) * target_height, 0);
+    looks.clear();
   }
   shrinker.Set(frame.width, frame.height, target_width, target_height, palette);
   const SourceRows all_columns{0, frame.width};
@@ -184,13 +244,16 @@ void TerminalPicture::Chafa::PrintRows(const platform::ShownScreen& frame) {
         std::copy(from, from + piece_width, kept);
       }
       if (same) continue;
-      constexpr int kRepeatX = kChafaCell / kDotColumns;
-      constexpr int kRepeatY = kChafaCell / kDotRows;
-      ToRgba(piece, piece_width, kRepeatX, kRepeatY, palette, rgba);
+      // chafa takes about a microsecond a cell: a cell it has made before
+      // takes the character and colours it was given then, and chafa only
+      // prints them.
       const std::size_t at = static_cast<std::size_t>(row) * pieces + p;
       ChafaCanvas* canvas = canvases[at].get();
-      chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), piece_width * kRepeatX,
-                                   kChafaCell, piece_width * kRepeatX * 4);
+      for (int cell = 0; cell < cells; ++cell) {
+        const CellLook& look = Look(cell, piece_width);
+        chafa_canvas_set_char_at(canvas, cell, 0, look.symbol);
+        chafa_canvas_set_raw_colors_at(canvas, cell, 0, look.foreground, look.background);
+      }
       // braille sets only the dots' colour, one a cell serving a star field
       // best: the piece begins on the monitor's black.
       std::string& text = printed[at].text;

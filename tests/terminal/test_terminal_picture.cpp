@@ -190,6 +190,60 @@ TEST(TerminalPicture, BrailleCellsShowEveryLitDot) {
     }
 }
 
+// Cells that differ in one dot or in colour alone, and cells met again after
+// others: each shows its own dots, in its own colour. One pixel a dot.
+TEST(TerminalPicture, EachCellShowsItsOwnDotsAndColour) {
+  constexpr int kColumns = 32;
+  constexpr int kRows = 10;
+  std::vector<std::uint8_t> pixels(kColumns * 2 * kRows * 4, 0);
+  const auto light = [&pixels](int cell, int row, int dot_x, int dot_y, std::uint8_t colour) {
+    pixels[static_cast<std::size_t>(row * 4 + dot_y) * kColumns * 2 + cell * 2 + dot_x] = colour;
+  };
+  // Braille dots 1 2 3 7 run down a cell's left, 4 5 6 8 down its right.
+  const std::uint32_t kDotBit[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
+  struct Expected {
+    int cell, row;
+    char32_t ch;
+    unsigned colour;
+  };
+  std::vector<Expected> expected;
+  const std::uint8_t yellow = 14, cyan = 11;
+  // Each single dot, in yellow, then in cyan, then in yellow again; on
+  // the next row, a cell lit but for one dot, for each dot.
+  for (int dot = 0; dot < 8; ++dot) {
+    const int x = dot % 2, y = dot / 2;
+    for (const auto& [offset, colour] : {std::pair{0, yellow}, {8, cyan}, {16, yellow}}) {
+      light(offset + dot, 1, x, y, colour);
+      expected.push_back({offset + dot, 1, 0x2800 + kDotBit[y][x], colour == yellow ? 0xFFFF55u : 0x55FFFFu});
+    }
+    std::uint32_t all_but_one = 0;
+    for (int other = 0; other < 8; ++other)
+      if (other != dot) {
+        light(dot, 2, other % 2, other / 2, yellow);
+        all_but_one |= kDotBit[other / 2][other % 2];
+      }
+    expected.push_back({dot, 2, 0x2800 + all_but_one, 0xFFFF55u});
+  }
+  char term[] = "TERM=xterm-256color";
+  char colorterm[] = "COLORTERM=truecolor";
+  char* environment[] = {term, colorterm, nullptr};
+  emu::TerminalPicture picture(environment);
+  const platform::ShownScreen frame{true, nullptr, kColumns * 2, kRows * 4, 16, pixels};
+  const auto cells = Show(picture.Print(frame, kColumns, kRows, 10, 20), true);
+  ASSERT_EQ(cells.size(), static_cast<std::size_t>(kRows));
+  for (const Expected& e : expected) {
+    const Cell& shown = cells[e.row][e.cell];
+    EXPECT_EQ(shown.ch, e.ch) << "cell " << e.cell << "," << e.row;
+    EXPECT_EQ(shown.colour, e.colour) << "cell " << e.cell << "," << e.row;
+  }
+  // In two colours the same pixel values show another colour.
+  const platform::ShownScreen two{true, nullptr, kColumns * 2, kRows * 4, 2, pixels};
+  const platform::Rgb white = FramePalette(2)[cyan];
+  const auto in_two = Show(picture.Print(two, kColumns, kRows, 10, 20), true);
+  EXPECT_EQ(in_two[1][8].ch, expected[1].ch);
+  EXPECT_EQ(in_two[1][8].colour, static_cast<unsigned>(white.r << 16 | white.g << 8 | white.b));
+}
+
 // A star field on whatever background the terminal has: every braille row
 // starts on black and nothing in it resets the background; a sixel picture
 // asks for none of the terminal's background to show through.
