@@ -249,10 +249,15 @@ void TerminalPicture::Chafa::PrintRows(const platform::ShownScreen& frame) {
       // prints them.
       const std::size_t at = static_cast<std::size_t>(row) * pieces + p;
       ChafaCanvas* canvas = canvases[at].get();
+      gint foreground = -1;
       for (int cell = 0; cell < cells; ++cell) {
         const CellLook& look = Look(cell, piece_width);
-        chafa_canvas_set_char_at(canvas, cell, 0, look.symbol);
-        chafa_canvas_set_raw_colors_at(canvas, cell, 0, look.foreground, look.background);
+        // A blank without colours shows in the colour set before it; given
+        // that colour, it keeps chafa from setting it again for the next.
+        const bool bare = look.foreground == -1 && look.background == -1;
+        if (!bare) foreground = look.foreground;
+        chafa_canvas_set_char_at(canvas, cell, 0, bare ? ' ' : look.symbol);
+        chafa_canvas_set_raw_colors_at(canvas, cell, 0, foreground, look.background);
       }
       // braille sets only the dots' colour, one a cell serving a star field
       // best: the piece begins on the monitor's black.

@@ -244,6 +244,44 @@ TEST(TerminalPicture, EachCellShowsItsOwnDotsAndColour) {
   EXPECT_EQ(in_two[1][8].colour, static_cast<unsigned>(white.r << 16 | white.g << 8 | white.b));
 }
 
+// Blanks between cells of one colour leave that colour set: a piece of two
+// yellow stars with blanks between and a cyan one after them sets its
+// colours twice, in every colour mode, and its blanks show in the colour
+// before them.
+TEST(TerminalPicture, BlanksBetweenCellsOfOneColourKeepIt) {
+  std::vector<std::uint8_t> pixels(16 * 4, 0);
+  pixels[0] = 14;      // cell 0: yellow
+  pixels[2 * 3] = 14;  // cell 3: yellow
+  pixels[2 * 5] = 11;  // cell 5: cyan
+  const platform::ShownScreen frame{true, nullptr, 16, 4, 16, pixels};
+  for (const char* term : {"TERM=xterm-256color", "TERM=screen", "TERM=linux"}) {
+    SCOPED_TRACE(term);
+    std::string entry = term;
+    char colorterm[] = "COLORTERM=truecolor";
+    char* environment[] = {entry.data(), std::string_view(term) == "TERM=xterm-256color" ? colorterm : nullptr,
+                           nullptr};
+    emu::TerminalPicture picture(environment);
+    const auto& printed = picture.Print(frame, 8, 1, 10, 20);
+    ASSERT_EQ(printed.size(), 1u);
+    const std::string& text = printed[0].text;
+    ASSERT_TRUE(text.starts_with(picture.BlackBackground()));
+    std::size_t sequences = 0;
+    for (std::size_t at = text.find('\033'); at != std::string::npos; at = text.find('\033', at + 1)) ++sequences;
+    EXPECT_EQ(sequences, 3u) << "black, yellow and cyan: " << text.substr(1);
+    unsigned colour = 0;
+    const auto cells = ReadCells(text, colour);
+    ASSERT_EQ(cells.size(), 1u);
+    ASSERT_EQ(cells[0].size(), 8u);
+    EXPECT_NE(cells[0][3].ch, U' ');
+    for (const int blank : {1, 2, 4}) {
+      EXPECT_EQ(cells[0][blank].ch, U' ') << "cell " << blank;
+      if (picture.BlackBackground().starts_with("\033[48;2;")) {
+        EXPECT_EQ(cells[0][blank].colour, 0xFFFF55u) << "cell " << blank;
+      }
+    }
+  }
+}
+
 // A star field on whatever background the terminal has: every braille row
 // starts on black and nothing in it resets the background; a sixel picture
 // asks for none of the terminal's background to show through.
