@@ -293,6 +293,15 @@ void TerminalPicture::Chafa::PrintPixels(const platform::ShownScreen& frame) {
   }
 }
 
+std::optional<std::string_view> ContinuingPiece(std::string_view text, std::string_view black) {
+  // Pieces set no attribute but the two colours, the black first: a control
+  // sequence right after it sets the colour of the first cell.
+  if (black.empty() || !text.starts_with(black)) return std::nullopt;
+  text.remove_prefix(black.size());
+  if (!text.starts_with("\033[")) return std::nullopt;
+  return text;
+}
+
 TerminalPicture::TerminalPicture(char** environment) : chafa_(std::make_unique<Chafa>()) {
   // A frame is a few thousand cells: more threads cost more than they save.
   chafa_set_n_threads(1);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,30 @@ TEST(TerminalPicture, BlanksBetweenCellsOfOneColourKeepIt) {
         EXPECT_EQ(cells[0][blank].colour, 0xFFFF55u) << "cell " << blank;
       }
     }
+  }
+}
+
+// A piece written right after the one before it on its row drops its black
+// only when it sets its own colour before its first cell; one that begins
+// with a blank, or was printed without colours, is written whole.
+TEST(TerminalPicture, APieceContinuesTheOneBeforeOnlyWhenItSetsItsColourFirst) {
+  const std::string black = "\033[48;5;16m";
+  const struct {
+    const char* what;
+    std::string text;
+    std::string black;
+    std::optional<std::string> continuing;
+  } cases[] = {
+      {"colour first", black + "\033[38;5;227m\u2801 ", black, "\033[38;5;227m\u2801 "},
+      {"a blank first", black + " \033[38;5;227m\u2801", black, std::nullopt},
+      {"a dot first", black + "\u2801\033[38;5;227m\u2801", black, std::nullopt},
+      {"all blank", black + "        ", black, std::nullopt},
+      {"no colours", "\u2801\u2802", "", std::nullopt},
+      {"another black", "\033[40m\033[93m\u2801", black, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto continuing = emu::ContinuingPiece(c.text, c.black);
+    EXPECT_EQ(continuing ? std::optional<std::string>(*continuing) : std::nullopt, c.continuing) << c.what;
   }
 }
 
