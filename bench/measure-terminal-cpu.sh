@@ -35,7 +35,8 @@ runs=${RUNS:-1}
 work=$(mktemp -d)
 socket="nebulor-cpu-$$"
 tm() { tmux -L "$socket" -f /dev/null "$@"; }
-trap 'tm kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+# tmux leaves its socket behind once the server has gone.
+trap 'tm kill-server 2>/dev/null || true; rm -rf "$work" "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"' EXIT
 
 # The key script goes through a file, so that no quote in it reaches a shell.
 printf '%s' "$keys" >"$work/keys"
