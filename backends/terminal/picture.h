@@ -54,8 +54,10 @@ class TerminalPicture {
   const std::vector<PicturePiece>& Print(const platform::ShownScreen& frame, int columns, int rows, int cell_width,
                                          int cell_height);
 
-  // chafa takes about a microsecond a cell: a piece is drawn again only
-  // when the frame changed it, and written again only then.
+  // A piece is printed again only when the frame changed its dots, and
+  // written again only then: pieces small enough that a moving star costs
+  // few cells, large enough that a move of the cursor between them is
+  // worth its bytes.
   static constexpr int kPieceColumns = 8;
 
  private:
