@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
 
 #include "backends/terminal/shrink.h"
 
@@ -32,7 +33,7 @@ struct CanvasUnref {
 };
 using Canvas = std::unique_ptr<ChafaCanvas, CanvasUnref>;
 
-// The frame a picture was last printed from, to tell which of its rows
+// The frame a picture was last printed from, to tell which of its pieces
 // changed.
 struct LastFrame {
   std::vector<std::uint8_t> pixels;
@@ -41,6 +42,20 @@ struct LastFrame {
   int colours = 0;
 };
 
+// A cell as chafa draws it: its character and its colours, in the canvas's
+// own terms.
+struct CellLook {
+  gunichar symbol = ' ';
+  gint foreground = -1;
+  gint background = -1;
+};
+
+// chafa picks a cell's character and colour from the cell's own pixels
+// alone (only the colour it leaves a blank in, which shows nowhere, follows
+// the cells before it), and a star field has few kinds of cell: those kept
+// are forgotten past this many.
+constexpr std::size_t kMostLooks = 1 << 16;
+
 }  // namespace
 
 struct TerminalPicture::Chafa {
@@ -48,7 +63,7 @@ struct TerminalPicture::Chafa {
   ChafaCanvasMode canvas_mode = CHAFA_CANVAS_MODE_TRUECOLOR;
   ChafaPixelMode pixel_mode = CHAFA_PIXEL_MODE_SYMBOLS;
   std::string black;
-  // Characters: a canvas a piece, so that chafa draws only the pieces
+  // Characters: a canvas a piece, so that chafa prints only the pieces
   // that changed; pixels: one canvas.
   std::vector<Canvas> canvases;
   int columns = 0;
@@ -58,10 +73,15 @@ struct TerminalPicture::Chafa {
   LastFrame last;
   std::array<platform::Rgb, 256> palette{};
   std::vector<std::uint8_t> dots;    // characters: the last frame shrunk, a pixel a dot
-  std::vector<std::uint8_t> shrunk;  // a row of cells
+  std::vector<std::uint8_t> shrunk;  // pixels: the frame shrunk
   std::vector<std::uint8_t> piece;
   std::vector<std::uint8_t> rgba;
   std::vector<PicturePiece> printed;
+  LightShrinker shrinker;
+  // Characters: what chafa made of each cell's dots, by the dots' colour
+  // numbers, and the one-cell canvas it makes a cell new to it on.
+  std::unordered_map<std::uint64_t, CellLook> looks;
+  Canvas cell_canvas;
 
   ~Chafa() {
     canvases.clear();
@@ -69,6 +89,11 @@ struct TerminalPicture::Chafa {
   }
   bool MakeCanvases(int new_columns, int new_rows, int new_cell_width, int new_cell_height);
   Canvas NewCanvas(int canvas_columns, int canvas_rows) const;
+  // The frame's pixels in these source rows and columns are those of the
+  // last frame.
+  bool SamePixels(const platform::ShownScreen& frame, SourceRows rows_covered, SourceRows columns_covered) const;
+  // What chafa makes of cell `cell` of a piece of dots piece_width wide.
+  const CellLook& Look(int cell, int piece_width);
   void PrintRows(const platform::ShownScreen& frame);
   void PrintPixels(const platform::ShownScreen& frame);
   // Prints the picture canvas holds into text.
@@ -82,6 +107,8 @@ bool TerminalPicture::Chafa::MakeCanvases(int new_columns, int new_rows, int new
   canvases.clear();
   printed.clear();
   last = {};
+  looks.clear();
+  cell_canvas.reset();
   columns = new_columns;
   rows = new_rows;
   cell_width = new_cell_width;
@@ -95,12 +122,25 @@ bool TerminalPicture::Chafa::MakeCanvases(int new_columns, int new_rows, int new
         canvases.push_back(NewCanvas(std::min(kPieceColumns, columns - column), 1));
         printed.push_back({row, column, {}});
       }
+    cell_canvas = NewCanvas(1, 1);
   }
-  if (std::ranges::any_of(canvases, [](const Canvas& canvas) { return canvas == nullptr; })) {
+  if (std::ranges::any_of(canvases, [](const Canvas& canvas) { return canvas == nullptr; }) ||
+      (pixel_mode == CHAFA_PIXEL_MODE_SYMBOLS && cell_canvas == nullptr)) {
     canvases.clear();
     printed.clear();
+    return false;
   }
-  return !canvases.empty();
+  if (pixel_mode == CHAFA_PIXEL_MODE_SYMBOLS) {
+    // chafa prints only blanks of a canvas it has never drawn: each piece is
+    // drawn once, black, before its cells are set one by one.
+    rgba.assign(static_cast<std::size_t>(kPieceColumns) * kChafaCell * kChafaCell * 4, 0);
+    for (std::size_t i = 0; i < canvases.size(); ++i) {
+      const int width = std::min(kPieceColumns, columns - printed[i].column) * kChafaCell;
+      chafa_canvas_draw_all_pixels(canvases[i].get(), CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), width, kChafaCell,
+                                   width * 4);
+    }
+  }
+  return true;
 }
 
 Canvas TerminalPicture::Chafa::NewCanvas(int canvas_columns, int canvas_rows) const {
@@ -133,6 +173,39 @@ void TerminalPicture::Chafa::PrintCanvas(ChafaCanvas* canvas, std::string& text)
   g_string_free(out, TRUE);
 }
 
+bool TerminalPicture::Chafa::SamePixels(const platform::ShownScreen& frame, SourceRows rows_covered,
+                                        SourceRows columns_covered) const {
+  const auto length = static_cast<std::size_t>(columns_covered.last - columns_covered.first);
+  for (int y = rows_covered.first; y < rows_covered.last; ++y) {
+    const std::size_t at = static_cast<std::size_t>(y) * frame.width + columns_covered.first;
+    if (std::memcmp(frame.pixels.data() + at, last.pixels.data() + at, length) != 0) return false;
+  }
+  return true;
+}
+
+const CellLook& TerminalPicture::Chafa::Look(int cell, int piece_width) {
+  std::array<std::uint8_t, kDotColumns * kDotRows> cell_dots{};
+  std::uint64_t key = 0;
+  for (int y = 0; y < kDotRows; ++y)
+    for (int x = 0; x < kDotColumns; ++x) {
+      const std::uint8_t dot = piece[static_cast<std::size_t>(y) * piece_width + cell * kDotColumns + x];
+      cell_dots[static_cast<std::size_t>(y * kDotColumns + x)] = dot;
+      key = key << 8 | dot;
+    }
+  if (const auto found = looks.find(key); found != looks.end()) return found->second;
+  if (looks.size() >= kMostLooks) looks.clear();
+  constexpr int kRepeatX = kChafaCell / kDotColumns;
+  constexpr int kRepeatY = kChafaCell / kDotRows;
+  ToRgba(cell_dots, kDotColumns, kRepeatX, kRepeatY, palette, rgba);
+  ChafaCanvas* canvas = cell_canvas.get();
+  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), kChafaCell, kChafaCell,
+                               kChafaCell * 4);
+  CellLook look;
+  look.symbol = chafa_canvas_get_char_at(canvas, 0, 0);
+  chafa_canvas_get_raw_colors_at(canvas, 0, 0, &look.foreground, &look.background);
+  return looks.emplace(key, look).first->second;
+}
+
 void TerminalPicture::Chafa::PrintRows(const platform::ShownScreen& frame) {
   // One pixel a braille dot, handed to chafa at its own cell resolution so
   // that no dot is blurred away.
@@ -143,39 +216,49 @@ void TerminalPicture::Chafa::PrintRows(const platform::ShownScreen& frame) {
   if (!same_frame) {
     palette = FramePalette(frame.colours);
     dots.assign(static_cast<std::size_t>(target_width) * target_height, 0);
+    looks.clear();
   }
-  shrunk.resize(static_cast<std::size_t>(target_width) * kDotRows);
+  shrinker.Set(frame.width, frame.height, target_width, target_height, palette);
+  const SourceRows all_columns{0, frame.width};
+  const int pieces = (columns + kPieceColumns - 1) / kPieceColumns;
   for (int row = 0; row < rows; ++row) {
-    const int first = RowsCovered(row * kDotRows, frame.height, target_height).first;
-    const int last_row = RowsCovered(row * kDotRows + kDotRows - 1, frame.height, target_height).last;
-    const std::size_t begin = static_cast<std::size_t>(first) * frame.width;
-    const std::size_t length = static_cast<std::size_t>(last_row - first) * frame.width;
-    if (same_frame && std::memcmp(frame.pixels.data() + begin, last.pixels.data() + begin, length) == 0) continue;
-    ShrinkRowsKeepingLight(frame.pixels, frame.width, frame.height, target_width, target_height, palette,
-                           row * kDotRows, shrunk);
-    // Stars move by less than a dot in most frames: a piece whose dots
-    // stay needs no new characters.
-    const int pieces = (columns + kPieceColumns - 1) / kPieceColumns;
+    const SourceRows rows_covered{RowsCovered(row * kDotRows, frame.height, target_height).first,
+                                  RowsCovered(row * kDotRows + kDotRows - 1, frame.height, target_height).last};
+    if (same_frame && SamePixels(frame, rows_covered, all_columns)) continue;
     for (int p = 0; p < pieces; ++p) {
-      const int piece_width = std::min(kPieceColumns, columns - p * kPieceColumns) * kDotColumns;
+      const int cells = std::min(kPieceColumns, columns - p * kPieceColumns);
+      const int piece_width = cells * kDotColumns;
       const int dot_column = p * kPieceColumns * kDotColumns;
-      bool same = same_frame;
+      // Most of the picture stays from frame to frame, even in rows where
+      // stars move.
+      if (same_frame && SamePixels(frame, rows_covered, shrinker.Columns(dot_column, piece_width))) continue;
       piece.resize(static_cast<std::size_t>(piece_width) * kDotRows);
+      shrinker.Shrink(frame.pixels, row * kDotRows, kDotRows, dot_column, piece_width, piece);
+      // Stars move by less than a dot in most frames: a piece whose dots
+      // stay needs no new characters.
+      bool same = same_frame;
       for (int y = 0; y < kDotRows; ++y) {
-        const auto from = shrunk.begin() + static_cast<std::ptrdiff_t>(y) * target_width + dot_column;
+        const auto from = piece.begin() + static_cast<std::ptrdiff_t>(y) * piece_width;
         const auto kept = dots.begin() + static_cast<std::ptrdiff_t>(row * kDotRows + y) * target_width + dot_column;
         same = same && std::equal(from, from + piece_width, kept);
         std::copy(from, from + piece_width, kept);
-        std::copy(from, from + piece_width, piece.begin() + static_cast<std::ptrdiff_t>(y) * piece_width);
       }
       if (same) continue;
-      constexpr int kRepeatX = kChafaCell / kDotColumns;
-      constexpr int kRepeatY = kChafaCell / kDotRows;
-      ToRgba(piece, piece_width, kRepeatX, kRepeatY, palette, rgba);
+      // chafa takes about a microsecond a cell: a cell it has made before
+      // takes the character and colours it was given then, and chafa only
+      // prints them.
       const std::size_t at = static_cast<std::size_t>(row) * pieces + p;
       ChafaCanvas* canvas = canvases[at].get();
-      chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), piece_width * kRepeatX,
-                                   kChafaCell, piece_width * kRepeatX * 4);
+      gint foreground = -1;
+      for (int cell = 0; cell < cells; ++cell) {
+        const CellLook& look = Look(cell, piece_width);
+        // A blank without colours shows in the colour set before it; given
+        // that colour, it keeps chafa from setting it again for the next.
+        const bool bare = look.foreground == -1 && look.background == -1;
+        if (!bare) foreground = look.foreground;
+        chafa_canvas_set_char_at(canvas, cell, 0, bare ? ' ' : look.symbol);
+        chafa_canvas_set_raw_colors_at(canvas, cell, 0, foreground, look.background);
+      }
       // braille sets only the dots' colour, one a cell serving a star field
       // best: the piece begins on the monitor's black.
       std::string& text = printed[at].text;
@@ -208,6 +291,15 @@ void TerminalPicture::Chafa::PrintPixels(const platform::ShownScreen& frame) {
     constexpr std::string_view kTransparent = "\033P0;1;";
     if (picture.starts_with(kTransparent)) picture[4] = '0';
   }
+}
+
+std::optional<std::string_view> ContinuingPiece(std::string_view text, std::string_view black) {
+  // Pieces set no attribute but the two colours, the black first: a control
+  // sequence right after it sets the colour of the first cell.
+  if (black.empty() || !text.starts_with(black)) return std::nullopt;
+  text.remove_prefix(black.size());
+  if (!text.starts_with("\033[")) return std::nullopt;
+  return text;
 }
 
 TerminalPicture::TerminalPicture(char** environment) : chafa_(std::make_unique<Chafa>()) {

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/machine.h"
@@ -19,6 +21,14 @@ struct PicturePiece {
   int column = 0;
   std::string text;
 };
+
+// What of a printed piece to write right after the piece before it on its
+// row, which left the cursor at its start, the monitor's black behind it and
+// some colour set: the piece less its black when it sets its own colour
+// before its first cell. Nothing otherwise, as blanks at its start would
+// take the colour left set: the piece is then written whole, from plain
+// attributes. black is TerminalPicture::BlackBackground().
+std::optional<std::string_view> ContinuingPiece(std::string_view text, std::string_view black);
 
 class TerminalPicture {
  public:
@@ -44,8 +54,10 @@ class TerminalPicture {
   const std::vector<PicturePiece>& Print(const platform::ShownScreen& frame, int columns, int rows, int cell_width,
                                          int cell_height);
 
-  // chafa takes about a microsecond a cell: a piece is drawn again only
-  // when the frame changed it, and written again only then.
+  // A piece is printed again only when the frame changed its dots, and
+  // written again only then: pieces small enough that a moving star costs
+  // few cells, large enough that a move of the cursor between them is
+  // worth its bytes.
   static constexpr int kPieceColumns = 8;
 
  private:

@@ -289,15 +289,28 @@ void TerminalBackend::GraphicsFrame(std::string& out) {
   if (picture.empty()) return;
   // Only the pieces that changed since the last frame the terminal took,
   // each from plain attributes: blanks at its start take the colour set
-  // before it, which must not depend on the pieces written before.
+  // before it, which must not depend on the pieces written before. A piece
+  // that follows the one just written needs no move, and no plain
+  // attributes either when it sets its colour first.
   shown_rows_.resize(picture.size());
+  int cursor_row = -1;
+  int cursor_column = -1;
   for (std::size_t i = 0; i < picture.size(); ++i) {
+    const PicturePiece& piece = picture[i];
     std::string& shown = shown_rows_[i];
-    if (picture[i].text == shown) continue;
-    out += controls_.MoveTo(rect->top + picture[i].row, rect->left + picture[i].column);
-    out += controls_.PlainAttributes();
-    out += picture[i].text;
-    shown = picture[i].text;
+    if (piece.text == shown) continue;
+    const bool follows = piece.row == cursor_row && piece.column == cursor_column;
+    const auto continuing = follows ? ContinuingPiece(piece.text, picture_->BlackBackground()) : std::nullopt;
+    if (continuing) {
+      out += *continuing;
+    } else {
+      if (!follows) out += controls_.MoveTo(rect->top + piece.row, rect->left + piece.column);
+      out += controls_.PlainAttributes();
+      out += piece.text;
+    }
+    cursor_row = piece.row;
+    cursor_column = piece.column + std::min(TerminalPicture::kPieceColumns, rect->columns - piece.column);
+    shown = piece.text;
   }
   out += controls_.PlainAttributes();
 }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,56 @@ TEST(TerminalPicture, TwoColourModeAndEnlarging) {
   const auto palette = FramePalette(2);
   const std::vector<std::uint8_t> frame = {0, 1};
   EXPECT_EQ(ShrinkKeepingLight(frame, 2, 1, 4, 2, palette), (std::vector<std::uint8_t>{0, 0, 1, 1, 0, 0, 1, 1}));
+}
+
+// A block of the target, shrunk alone, is that block of the whole frame
+// shrunk, and the source columns it is said to cover are exactly those it
+// depends on. Sizes whose ratios do not divide, shrinking and enlarging.
+TEST(TerminalPicture, ABlockShrunkAloneIsThatBlockOfTheWholeFrame) {
+  const struct {
+    int width, height, target_width, target_height, colours;
+  } cases[] = {
+      {640, 480, 214, 160, 16},  // a 107x40 picture: dots of 2 and 3 pixels
+      {640, 350, 160, 120, 16},  // rows of 2 and 3 pixels
+      {320, 200, 106, 80, 4},    // CGA's four colours
+      {320, 200, 400, 240, 16},  // enlarged: pixels repeat over dots
+      {640, 200, 26, 40, 2},     // two colours, columns of 24 and 25 pixels
+  };
+  std::uint32_t seed = 99;
+  const auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " to " + std::to_string(c.target_width) +
+                 "x" + std::to_string(c.target_height));
+    const auto palette = FramePalette(c.colours);
+    std::vector<std::uint8_t> frame(static_cast<std::size_t>(c.width) * c.height);
+    for (auto& pixel : frame) pixel = next() % 5 == 0 ? static_cast<std::uint8_t>(next() % c.colours) : 0;
+    const auto whole = ShrinkKeepingLight(frame, c.width, c.height, c.target_width, c.target_height, palette);
+    emu::LightShrinker shrinker;
+    shrinker.Set(c.width, c.height, c.target_width, c.target_height, palette);
+    for (const auto& [first_column, columns] : {std::pair{0, 16}, {5, 16}, {c.target_width - 11, 11}}) {
+      const int first_row = c.target_height / 2;
+      std::vector<std::uint8_t> block(static_cast<std::size_t>(columns) * 4);
+      shrinker.Shrink(frame, first_row, 4, first_column, columns, block);
+      for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < columns; ++x)
+          ASSERT_EQ(block[static_cast<std::size_t>(y) * columns + x],
+                    whole[static_cast<std::size_t>(first_row + y) * c.target_width + first_column + x])
+              << "dot " << first_column + x << "," << first_row + y;
+      // One lit source column on black lights the block exactly when it
+      // lies within the columns the block covers.
+      const auto [first, last] = shrinker.Columns(first_column, columns);
+      for (const int column : {first - 1, first, last - 1, last}) {
+        if (column < 0 || column >= c.width) continue;
+        std::vector<std::uint8_t> lit(frame.size(), 0);
+        for (int y = 0; y < c.height; ++y)
+          lit[static_cast<std::size_t>(y) * c.width + column] = static_cast<std::uint8_t>(c.colours - 1);
+        shrinker.Shrink(lit, first_row, 4, first_column, columns, block);
+        EXPECT_EQ(std::ranges::any_of(block, [](std::uint8_t dot) { return dot != 0; }),
+                  column >= first && column < last)
+            << "source column " << column << ", block's source [" << first << ", " << last << ")";
+      }
+    }
+  }
 }
 
 TEST(TerminalPicture, RgbaRepeatsEachPixelAsABlock) {
@@ -137,6 +189,122 @@ TEST(TerminalPicture, BrailleCellsShowEveryLitDot) {
       const char32_t c = cells[y][x].ch;
       EXPECT_TRUE(c == ' ' || c == 0x2800u) << x << "," << y << " shows " << static_cast<unsigned>(c);
     }
+}
+
+// Cells that differ in one dot or in colour alone, and cells met again after
+// others: each shows its own dots, in its own colour. One pixel a dot.
+TEST(TerminalPicture, EachCellShowsItsOwnDotsAndColour) {
+  constexpr int kColumns = 32;
+  constexpr int kRows = 10;
+  std::vector<std::uint8_t> pixels(kColumns * 2 * kRows * 4, 0);
+  const auto light = [&pixels](int cell, int row, int dot_x, int dot_y, std::uint8_t colour) {
+    pixels[static_cast<std::size_t>(row * 4 + dot_y) * kColumns * 2 + cell * 2 + dot_x] = colour;
+  };
+  // Braille dots 1 2 3 7 run down a cell's left, 4 5 6 8 down its right.
+  const std::uint32_t kDotBit[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
+  struct Expected {
+    int cell, row;
+    char32_t ch;
+    unsigned colour;
+  };
+  std::vector<Expected> expected;
+  const std::uint8_t yellow = 14, cyan = 11;
+  // Each single dot, in yellow, then in cyan, then in yellow again; on
+  // the next row, a cell lit but for one dot, for each dot.
+  for (int dot = 0; dot < 8; ++dot) {
+    const int x = dot % 2, y = dot / 2;
+    for (const auto& [offset, colour] : {std::pair{0, yellow}, {8, cyan}, {16, yellow}}) {
+      light(offset + dot, 1, x, y, colour);
+      expected.push_back({offset + dot, 1, 0x2800 + kDotBit[y][x], colour == yellow ? 0xFFFF55u : 0x55FFFFu});
+    }
+    std::uint32_t all_but_one = 0;
+    for (int other = 0; other < 8; ++other)
+      if (other != dot) {
+        light(dot, 2, other % 2, other / 2, yellow);
+        all_but_one |= kDotBit[other / 2][other % 2];
+      }
+    expected.push_back({dot, 2, 0x2800 + all_but_one, 0xFFFF55u});
+  }
+  char term[] = "TERM=xterm-256color";
+  char colorterm[] = "COLORTERM=truecolor";
+  char* environment[] = {term, colorterm, nullptr};
+  emu::TerminalPicture picture(environment);
+  const platform::ShownScreen frame{true, nullptr, kColumns * 2, kRows * 4, 16, pixels};
+  const auto cells = Show(picture.Print(frame, kColumns, kRows, 10, 20), true);
+  ASSERT_EQ(cells.size(), static_cast<std::size_t>(kRows));
+  for (const Expected& e : expected) {
+    const Cell& shown = cells[e.row][e.cell];
+    EXPECT_EQ(shown.ch, e.ch) << "cell " << e.cell << "," << e.row;
+    EXPECT_EQ(shown.colour, e.colour) << "cell " << e.cell << "," << e.row;
+  }
+  // In two colours the same pixel values show another colour.
+  const platform::ShownScreen two{true, nullptr, kColumns * 2, kRows * 4, 2, pixels};
+  const platform::Rgb white = FramePalette(2)[cyan];
+  const auto in_two = Show(picture.Print(two, kColumns, kRows, 10, 20), true);
+  EXPECT_EQ(in_two[1][8].ch, expected[1].ch);
+  EXPECT_EQ(in_two[1][8].colour, static_cast<unsigned>(white.r << 16 | white.g << 8 | white.b));
+}
+
+// Blanks between cells of one colour leave that colour set: a piece of two
+// yellow stars with blanks between and a cyan one after them sets its
+// colours twice, in every colour mode, and its blanks show in the colour
+// before them.
+TEST(TerminalPicture, BlanksBetweenCellsOfOneColourKeepIt) {
+  std::vector<std::uint8_t> pixels(16 * 4, 0);
+  pixels[0] = 14;      // cell 0: yellow
+  pixels[2 * 3] = 14;  // cell 3: yellow
+  pixels[2 * 5] = 11;  // cell 5: cyan
+  const platform::ShownScreen frame{true, nullptr, 16, 4, 16, pixels};
+  for (const char* term : {"TERM=xterm-256color", "TERM=screen", "TERM=linux"}) {
+    SCOPED_TRACE(term);
+    std::string entry = term;
+    char colorterm[] = "COLORTERM=truecolor";
+    char* environment[] = {entry.data(), std::string_view(term) == "TERM=xterm-256color" ? colorterm : nullptr,
+                           nullptr};
+    emu::TerminalPicture picture(environment);
+    const auto& printed = picture.Print(frame, 8, 1, 10, 20);
+    ASSERT_EQ(printed.size(), 1u);
+    const std::string& text = printed[0].text;
+    ASSERT_TRUE(text.starts_with(picture.BlackBackground()));
+    std::size_t sequences = 0;
+    for (std::size_t at = text.find('\033'); at != std::string::npos; at = text.find('\033', at + 1)) ++sequences;
+    EXPECT_EQ(sequences, 3u) << "black, yellow and cyan: " << text.substr(1);
+    unsigned colour = 0;
+    const auto cells = ReadCells(text, colour);
+    ASSERT_EQ(cells.size(), 1u);
+    ASSERT_EQ(cells[0].size(), 8u);
+    EXPECT_NE(cells[0][3].ch, U' ');
+    for (const int blank : {1, 2, 4}) {
+      EXPECT_EQ(cells[0][blank].ch, U' ') << "cell " << blank;
+      if (picture.BlackBackground().starts_with("\033[48;2;")) {
+        EXPECT_EQ(cells[0][blank].colour, 0xFFFF55u) << "cell " << blank;
+      }
+    }
+  }
+}
+
+// A piece written right after the one before it on its row drops its black
+// only when it sets its own colour before its first cell; one that begins
+// with a blank, or was printed without colours, is written whole.
+TEST(TerminalPicture, APieceContinuesTheOneBeforeOnlyWhenItSetsItsColourFirst) {
+  const std::string black = "\033[48;5;16m";
+  const struct {
+    const char* what;
+    std::string text;
+    std::string black;
+    std::optional<std::string> continuing;
+  } cases[] = {
+      {"colour first", black + "\033[38;5;227m\u2801 ", black, "\033[38;5;227m\u2801 "},
+      {"a blank first", black + " \033[38;5;227m\u2801", black, std::nullopt},
+      {"a dot first", black + "\u2801\033[38;5;227m\u2801", black, std::nullopt},
+      {"all blank", black + "        ", black, std::nullopt},
+      {"no colours", "\u2801\u2802", "", std::nullopt},
+      {"another black", "\033[40m\033[93m\u2801", black, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto continuing = emu::ContinuingPiece(c.text, c.black);
+    EXPECT_EQ(continuing ? std::optional<std::string>(*continuing) : std::nullopt, c.continuing) << c.what;
+  }
 }
 
 // A star field on whatever background the terminal has: every braille row
@@ -277,6 +445,59 @@ TEST(TerminalPicture, PiecesKeptFromTheLastFrameMatchAFullRedraw) {
   // The fixture must both change pieces and keep some.
   EXPECT_GT(changed_pieces, 50);
   EXPECT_GT(kept_pieces, 50);
+}
+
+// A piece is drawn again only when the pixels under it changed: a lone pixel
+// lit, then moved away, on either side of every border between pieces and
+// between rows, in pictures whose dots cover unequal runs of pixels, shows
+// in the kept picture as in one printed afresh.
+TEST(TerminalPicture, APixelAtTheEdgeOfAPieceIsDrawnWhereItGoes) {
+  const struct {
+    int width, height, columns, rows;
+  } cases[] = {
+      {640, 480, 53, 20},  // dots of 6 and 7 pixels; a last piece of 5 cells
+      {640, 350, 27, 10},  // dots of 11 and 12 pixels, rows of 8 and 9
+      {320, 200, 21, 12},  // dots of 7 and 8 pixels, rows of 4 and 5
+  };
+  char term[] = "TERM=xterm-256color";
+  char colorterm[] = "COLORTERM=truecolor";
+  char* environment[] = {term, colorterm, nullptr};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " in " + std::to_string(c.columns) + "x" +
+                 std::to_string(c.rows));
+    const int dot_columns = c.columns * 2;
+    const int dot_rows = c.rows * 4;
+    // The source pixels on each side of the borders between pieces, on a
+    // row in the middle; and of the borders between rows, in one column.
+    std::vector<std::pair<int, int>> places;
+    for (int dot = 16; dot < dot_columns; dot += 16) {
+      const int border = emu::RowsCovered(dot, c.width, dot_columns).first;
+      places.insert(places.end(), {{border - 1, c.height / 2}, {border, c.height / 2}});
+    }
+    for (int dot = 4; dot < dot_rows; dot += 4 * 5) {
+      const int border = emu::RowsCovered(dot, c.height, dot_rows).first;
+      places.insert(places.end(), {{c.width / 3, border - 1}, {c.width / 3, border}});
+    }
+    emu::TerminalPicture kept(environment);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(c.width) * c.height, 0);
+    const platform::ShownScreen frame{true, nullptr, c.width, c.height, 16, pixels};
+    kept.Print(frame, c.columns, c.rows, 10, 20);
+    for (const auto& [x, y] : places) {
+      std::ranges::fill(pixels, 0);
+      pixels[static_cast<std::size_t>(y) * c.width + x] = 15;
+      const auto& printed = kept.Print(frame, c.columns, c.rows, 10, 20);
+      emu::TerminalPicture afresh(environment);
+      const auto& full = afresh.Print(frame, c.columns, c.rows, 10, 20);
+      ASSERT_EQ(printed.size(), full.size());
+      int lit = 0;
+      for (std::size_t i = 0; i < full.size(); ++i) {
+        EXPECT_EQ(printed[i].text, full[i].text)
+            << "pixel " << x << "," << y << ": piece at " << full[i].column << "," << full[i].row;
+        lit += full[i].text.find("38;2;255;255;255") != std::string::npos;
+      }
+      EXPECT_EQ(lit, 1) << "pixel " << x << "," << y << " shows, in white, in one piece";
+    }
+  }
 }
 
 }  // namespace
