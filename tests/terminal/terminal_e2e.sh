@@ -39,8 +39,10 @@ start() {  # session cols rows options...
   cat >"$work/$name.sh" <<EOF
 stty -a >"$work/$name.before"
 bash -c 'echo \$\$ >"$work/$name.pid"; exec ${program:-"$nebulor" --video=terminal} $*'
-echo \$? >"$work/$name.rc"
+rc=\$?
+# The exit code comes last: a test that sees it finds the modes after the run.
 stty -a >"$work/$name.after"
+echo \$rc >"$work/$name.rc.part" && mv "$work/$name.rc.part" "$work/$name.rc"
 exec sleep 600
 EOF
   tm new-session -d -s "$name" -x "$cols" -y "$rows" "env LANG=C.UTF-8 bash --norc --noprofile $work/$name.sh"

@@ -332,7 +332,8 @@ start_x managed
 export DISPLAY=":$(head -n 1 "$work/managed.display")"
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 children+=($!)
-wait_for "openbox did not start" 300 eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
+# A loaded machine can take long to start it.
+wait_for "openbox did not start" 1200 eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
 start full --fullscreen --keys='<Enter*9>'
 wait_for "full screen does not fill the screen at 4:3" 300 bounds_are "${window[full]}" \
   "window=1920x1080 drawn=240,0,1440,1080"
