@@ -23,11 +23,6 @@ namespace emu {
 
 namespace {
 
-// Names for two characters: one that is hard to see, and the one that
-// begins a name.
-constexpr std::pair<std::string_view, platform::BiosKey> kCharacterNames[] = {{"Space", platform::CharKey(' ')},
-                                                                              {"lt", platform::CharKey('<')}};
-
 // Names in angle brackets are read in any case, as in other key notations:
 // <enter>, <ESC> and <c-a> are <Enter>, <Esc> and <C-a>.
 bool SameName(std::string_view a, std::string_view b) {
@@ -39,7 +34,7 @@ bool SameName(std::string_view a, std::string_view b) {
 std::optional<platform::BiosKey> NamedKey(std::string_view name) {
   for (const platform::PcKeyName& key : platform::kPcKeys)
     if (SameName(key.name, name)) return key.bios;
-  for (const auto& [text, key] : kCharacterNames)
+  for (const auto& [text, key] : kScriptCharacterNames)
     if (SameName(text, name)) return key;
   if (name.size() == 3 && SameName(name.substr(0, 2), "C-")) {
     const std::uint8_t letter = UpCase(static_cast<std::uint8_t>(name[2]));
@@ -51,6 +46,12 @@ std::optional<platform::BiosKey> NamedKey(std::string_view name) {
     if (platform::AltScan(key) != 0) return platform::AltKey(key);
   }
   return std::nullopt;
+}
+
+const ScriptDirectiveName* Directive(std::string_view name) {
+  for (const ScriptDirectiveName& directive : kScriptDirectives)
+    if (SameName(directive.name, name)) return &directive;
+  return nullptr;
 }
 
 std::optional<int> Number(std::string_view text, int high) {
@@ -111,24 +112,33 @@ ScriptParse ParseKeyScript(std::string_view script) {
     if (close == std::string_view::npos) return fail(at, "'<' without a closing '>' (type '<' as <lt>)");
     const std::string_view inside = script.substr(at + 1, close - at - 1);
     const std::size_t space = inside.find(' ');
-    if (space != std::string_view::npos) {
-      const std::string_view directive = inside.substr(0, space);
-      const std::string_view argument = inside.substr(space + 1);
-      if (SameName(directive, "wait")) {
-        const auto polls = Number(argument, kMaxScriptCount);
-        if (!polls) return fail(at, "<wait N> needs a whole number of polls up to " + std::to_string(kMaxScriptCount));
-        parse.items.emplace_back(ScriptWait{*polls});
-      } else if (SameName(directive, "shot") || SameName(directive, "text")) {
-        if (argument.empty()) return fail(at, "<" + std::string(directive) + " FILE> needs a file name");
-        if (SameName(directive, "shot"))
-          parse.items.emplace_back(ScriptShot{std::string(argument)});
-        else
-          parse.items.emplace_back(ScriptText{std::string(argument)});
-      } else {
-        return fail(at, "unknown directive <" + std::string(inside) + ">");
+    // A name and a space begin a directive that takes an argument; a name
+    // alone is a key or a directive that takes none.
+    const ScriptDirectiveName* directive = Directive(inside.substr(0, space));
+    if (directive != nullptr && directive->argument.empty() != (space == std::string_view::npos)) directive = nullptr;
+    if (space != std::string_view::npos && directive == nullptr)
+      return fail(at, "unknown directive <" + std::string(inside) + ">");
+    if (directive != nullptr) {
+      const std::string_view argument = space == std::string_view::npos ? "" : inside.substr(space + 1);
+      switch (directive->directive) {
+        case ScriptDirective::kWait: {
+          const auto polls = Number(argument, kMaxScriptCount);
+          if (!polls)
+            return fail(at, "<wait N> needs a whole number of polls up to " + std::to_string(kMaxScriptCount));
+          parse.items.emplace_back(ScriptWait{*polls});
+          break;
+        }
+        case ScriptDirective::kShot:
+        case ScriptDirective::kText:
+          if (argument.empty())
+            return fail(at, "<" + std::string(inside.substr(0, space)) + " FILE> needs a file name");
+          if (directive->directive == ScriptDirective::kShot)
+            parse.items.emplace_back(ScriptShot{std::string(argument)});
+          else
+            parse.items.emplace_back(ScriptText{std::string(argument)});
+          break;
+        case ScriptDirective::kBreak: parse.items.emplace_back(ScriptBreak{}); break;
       }
-    } else if (SameName(inside, "break")) {
-      parse.items.emplace_back(ScriptBreak{});
     } else {
       const std::size_t star = inside.find('*');
       const std::string_view name = inside.substr(0, star);

@@ -3,9 +3,11 @@
 // "abc<Enter*9><wait 300><shot f.png><Esc>".
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -37,6 +39,30 @@ struct ScriptBreak {
 };
 
 using ScriptItem = std::variant<ScriptKeys, ScriptWait, ScriptShot, ScriptText, ScriptBreak>;
+
+// The directives a script holds among its keys: <wait N>, <shot FILE.png>,
+// <text FILE.txt> and <break>.
+enum class ScriptDirective { kWait, kShot, kText, kBreak };
+
+struct ScriptDirectiveName {
+  ScriptDirective directive;
+  std::string_view name;
+  std::string_view argument;  // what follows the name and a space, as the help names it; empty: none
+};
+
+inline constexpr std::array<ScriptDirectiveName, 4> kScriptDirectives{{
+    {ScriptDirective::kWait, "wait", "N"},
+    {ScriptDirective::kShot, "shot", "FILE.png"},
+    {ScriptDirective::kText, "text", "FILE.txt"},
+    {ScriptDirective::kBreak, "break", ""},
+}};
+
+// Names for two characters: one that is hard to see, and the one that
+// begins a name.
+inline constexpr std::array<std::pair<std::string_view, platform::BiosKey>, 2> kScriptCharacterNames{{
+    {"Space", platform::CharKey(' ')},
+    {"lt", platform::CharKey('<')},
+}};
 
 // The largest N of <Name*N> and <wait N>.
 inline constexpr int kMaxScriptCount = 1'000'000'000;
