@@ -60,17 +60,27 @@ std::string OneOf(const std::vector<std::string>& names) {
 }
 
 template <typename Table>
-std::string OneOfNames(const Table& table) {
+std::vector<std::string> Names(const Table& table) {
   std::vector<std::string> names;
   for (const auto& [name, value] : table) names.emplace_back(name);
-  return OneOf(names);
+  return names;
+}
+
+template <typename Table>
+std::string OneOfNames(const Table& table) {
+  return OneOf(Names(table));
+}
+
+template <typename Name>
+std::vector<std::string> FormatNames(std::span<const RecordingFormat> formats, Name name) {
+  std::vector<std::string> names;
+  for (const RecordingFormat format : formats) names.emplace_back(name(format));
+  return names;
 }
 
 template <typename Name>
 std::string OneOfFormats(std::span<const RecordingFormat> formats, Name name) {
-  std::vector<std::string> names;
-  for (const RecordingFormat format : formats) names.emplace_back(name(format));
-  return OneOf(names);
+  return OneOf(FormatNames(formats, name));
 }
 
 // A format as --record-format takes it: its extension without the dot.
@@ -98,9 +108,10 @@ std::string Joined(std::span<const int> numbers) {
 // short letter, or 256 + the option's index for an option that has none.
 struct OptionRow {
   const char* name;
-  char letter;        // 0: long form only
-  const char* value;  // placeholder of the value in --help; nullptr: takes none
-  std::string help;   // what it does, its default in brackets
+  char letter;                            // 0: long form only
+  const char* value;                      // placeholder of the value in --help; nullptr: takes none
+  std::string help;                       // what it does, its default in brackets
+  std::vector<std::string> choices = {};  // the values it takes, when they are a list of names
 };
 
 enum OptionIndex {
@@ -124,8 +135,10 @@ const std::array<OptionRow, kOptionCount>& OptionTable() {
   static const std::array<OptionRow, kOptionCount> table{{
       {"video", 0, "WHERE",
        "where the emulated screen is shown: " + OneOfNames(kVideos) +
-           "; auto takes a window on a desktop, else the terminal, else runs headless [auto]"},
-      {"adapter", 0, "NAME", "display adapter of the emulated PC: " + OneOfNames(kAdapters) + " [vga]"},
+           "; auto takes a window on a desktop, else the terminal, else runs headless [auto]",
+       Names(kVideos)},
+      {"adapter", 0, "NAME", "display adapter of the emulated PC: " + OneOfNames(kAdapters) + " [vga]",
+       Names(kAdapters)},
       {"keys", 0, "SCRIPT", "keys typed first, then the keyboard takes over; --keys=@FILE reads the script from FILE"},
       {"scale", 0, "N", "first window size, N times 640x480, N from 1 to 16 [2]"},
       {"fullscreen", 0, nullptr, "start the window in full screen"},
@@ -133,7 +146,8 @@ const std::array<OptionRow, kOptionCount>& OptionTable() {
       {"record", 0, "FILE",
        "record every shown frame into FILE, whose extension chooses the format: " +
            OneOfFormats(kRecordingFormats, ExtensionWithNote)},
-      {"record-format", 0, "FORMAT", "what Ctrl+F7 records: " + OneOfFormats(kRecordingFormats, FormatName) + " [mp4]"},
+      {"record-format", 0, "FORMAT", "what Ctrl+F7 records: " + OneOfFormats(kRecordingFormats, FormatName) + " [mp4]",
+       FormatNames(kRecordingFormats, FormatName)},
       {"pictures", 0, "DIR", "folder for the emulator keys' pictures [Nebulor in the desktop's pictures folder]"},
       {"help", 'h', nullptr, "show this help and exit"},
       {"version", 0, nullptr, "show the version and licence and exit"},
@@ -322,6 +336,13 @@ const char* AdapterName(platform::Adapter adapter) {
   return "vga";
 }
 
+std::vector<OptionName> EveryOption() {
+  std::vector<OptionName> options;
+  for (const OptionRow& row : OptionTable())
+    options.push_back({row.name, row.letter, row.value != nullptr, row.choices});
+  return options;
+}
+
 std::vector<KeyHelp> WindowKeyHelp() {
   return {
       {"Alt+Enter", "full screen on and off"},
@@ -330,6 +351,7 @@ std::vector<KeyHelp> WindowKeyHelp() {
       {"Alt+Pause", "pause or resume the emulated PC"},
       {"Ctrl+F11, Ctrl+F12", "one step slower or faster on " + Joined(kRateSteps) + " fps, then unpaced"},
       {"Ctrl+Break", "user break: ends the run; so does closing the window"},
+      {"Shift+Insert", "type the clipboard's text as keys; the middle button types the primary selection's"},
   };
 }
 
@@ -362,7 +384,8 @@ std::string UsageText(BuildBackends backends) {
                   "unambiguous (--ad=ega).");
   AppendParagraph(out,
                   "Key script: characters type themselves; <Enter> <Esc> <Tab> <S-Tab> <BS> <Left> <Right> <Up> "
-                  "<Down> <Home> <End> <PgUp> <PgDn> <Ins> <Del> <C-Left> <C-Right> <C-a>..<C-z> <F1>..<F12> "
+                  "<Down> <Home> <End> <PgUp> <PgDn> <Ins> <Del> <C-Left> <C-Right> <C-a>..<C-z> <A-a>..<A-z> "
+                  "<A-0>..<A-9> <F1>..<F12> "
                   "<Space> <lt> name keys, in any case (<enter>, <C-A>), <Name*N> repeats one; <wait N> makes the next "
                   "N key polls answer no; N goes up to 10^9 in both. "
                   "<shot FILE.png> and <text FILE.txt> save the screen; <break> is a user break. Line breaks between "
@@ -376,6 +399,7 @@ std::string UsageText(BuildBackends backends) {
     AppendWrapped(out, std::string("  ") + host, 0, "");
     for (const KeyHelp& key : keys) AppendWrapped(out, "    " + key.keys, 26, key.does);
   }
+  AppendWrapped(out, "", 4, "A paste in the terminal types its text as keys, as Shift+Insert does in the window.");
   AppendWrapped(out, "  Headless:", 0, "");
   AppendWrapped(out, "", 4,
                 "the run ends with a user break once the key script is done, and says so on standard error.");

@@ -49,6 +49,19 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, BuildBackends backe
 // The text of --help; no line is wider than 80 columns.
 std::string UsageText(BuildBackends backends = {});
 
+// An option as the documents name it: its long name, its letter (0: none),
+// whether it takes a value, and the values it takes when they are a list of
+// names (--adapter's), in the order --help lists them.
+struct OptionName {
+  std::string name;
+  char letter = 0;
+  bool takes_value = false;
+  std::vector<std::string> choices;
+};
+
+// Every option, in the order --help lists them.
+std::vector<OptionName> EveryOption();
+
 // A row of the emulator keys in --help: the keys, as --help names them, and
 // what they do.
 struct KeyHelp {

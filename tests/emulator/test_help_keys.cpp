@@ -149,9 +149,13 @@ struct Saying {
 };
 
 const Saying kWindowSayings[] = {
-    {"full screen on and off", {"full screen"}},         {"screenshot", {"screenshot"}},
-    {"start or stop recording", {"recording"}},          {"pause or resume", {"pause"}},
-    {"one step slower or faster", {"slower", "faster"}}, {"user break", {"break"}},
+    {"full screen on and off", {"full screen"}},
+    {"screenshot", {"screenshot"}},
+    {"start or stop recording", {"recording"}},
+    {"pause or resume", {"pause"}},
+    {"one step slower or faster", {"slower", "faster"}},
+    {"user break", {"break"}},
+    {"type the clipboard's text", {"paste"}},
 };
 
 const Saying kTerminalSayings[] = {
