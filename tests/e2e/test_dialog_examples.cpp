@@ -49,26 +49,11 @@ Example ExampleOf(const std::vector<std::string>& cells, std::string (*plain)(st
           plain(cells[2]), plain(cells[3]) == "stays"};
 }
 
-std::string MarkdownCell(std::string_view cell) {
-  std::string plain;
-  for (std::size_t at = 0; at < cell.size();) {
-    const std::size_t open = cell.find('`', at);
-    plain += cell.substr(at, open - at);
-    if (open == std::string_view::npos) break;
-    const std::size_t close = cell.find('`', open + 1);
-    plain += cell.substr(open + 1, close - open - 1);
-    at = close + 1;
-  }
-  return plain;
-}
-
-std::string ScdocCell(std::string_view cell) { return test_support::ScdocPlain(cell); }
-
 std::vector<Example> ReadmeExamples() {
   const std::string section = test_support::Section(test_support::SourceFile("README.md"), "## Using the dialog");
   std::vector<Example> examples;
   for (const auto& cells : test_support::MarkdownTable(section, "| Field, as it starts |"))
-    examples.push_back(ExampleOf(cells, MarkdownCell));
+    examples.push_back(ExampleOf(cells, test_support::MarkdownPlain));
   return examples;
 }
 
@@ -77,7 +62,7 @@ std::vector<Example> ManualExamples() {
       test_support::Section(test_support::SourceFile("dist/nebulor.6.scd"), "# USING THE DIALOG");
   std::vector<Example> examples;
   for (const auto& cells : test_support::ScdocTable(section, "*Field, as it starts*"))
-    examples.push_back(ExampleOf(cells, ScdocCell));
+    examples.push_back(ExampleOf(cells, test_support::ScdocPlain));
   return examples;
 }
 

@@ -29,31 +29,11 @@ namespace emu {
 namespace {
 
 using test_support::MarkdownPlain;
+using test_support::OneLine;
 using test_support::ScdocPlain;
 using test_support::Section;
 using test_support::SourceFile;
-
-// Runs of blanks and line breaks as one space, as the text reads.
-std::string OneLine(std::string_view text) {
-  std::string line;
-  for (const char c : text) {
-    const bool blank = c == ' ' || c == '\t' || c == '\n';
-    if (!blank)
-      line += c;
-    else if (!line.empty() && line.back() != ' ')
-      line += ' ';
-  }
-  return line;
-}
-
-std::vector<std::string> Split(std::string_view text, std::string_view separator) {
-  std::vector<std::string> parts;
-  for (std::size_t end; (end = text.find(separator)) != std::string_view::npos;
-       text.remove_prefix(end + separator.size()))
-    parts.emplace_back(text.substr(0, end));
-  parts.emplace_back(text);
-  return parts;
-}
+using test_support::Split;
 
 std::string Readme(std::string_view heading) { return Section(SourceFile("README.md"), heading); }
 std::string Manual(std::string_view heading) { return Section(SourceFile("dist/nebulor.6.scd"), heading); }

@@ -16,9 +16,12 @@
 #include "backends/terminal/keys.h"
 #include "emulator/command_line/options.h"
 #include "emulator/gui/keys.h"
+#include "tests/support/doc_text.h"
 
 namespace emu {
 namespace {
+
+using test_support::Split;
 
 // Without a name here a new command would be left out of EveryCommand.
 #pragma GCC diagnostic push
@@ -66,15 +69,6 @@ std::string Outcome(const TerminalKey& key) {
     case TerminalKey::Kind::kCommand: return CommandName(key.command);
   }
   return "";
-}
-
-std::vector<std::string> Split(std::string_view text, std::string_view separator) {
-  std::vector<std::string> parts;
-  for (std::size_t end; (end = text.find(separator)) != std::string_view::npos;
-       text.remove_prefix(end + separator.size()))
-    parts.emplace_back(text.substr(0, end));
-  parts.emplace_back(text);
-  return parts;
 }
 
 // The number of a function key named F1 to F12.

@@ -49,6 +49,26 @@ std::vector<std::string> MarkdownCells(std::string_view row) {
 
 }  // namespace
 
+std::vector<std::string> Split(std::string_view text, std::string_view separator) {
+  std::vector<std::string> parts;
+  for (std::size_t end; (end = text.find(separator)) != std::string_view::npos;
+       text.remove_prefix(end + separator.size()))
+    parts.emplace_back(text.substr(0, end));
+  parts.emplace_back(text);
+  return parts;
+}
+
+std::string OneLine(std::string_view text) {
+  std::string line;
+  for (const char c : text) {
+    if (c != ' ' && c != '\t' && c != '\n')
+      line += c;
+    else if (!line.empty() && line.back() != ' ')
+      line += ' ';
+  }
+  return line;
+}
+
 std::string SourceFile(std::string_view path) { return ReadWholeFile(NEBULOR_SOURCE_DIR "/" + std::string(path)); }
 
 std::string Section(std::string_view text, std::string_view heading) {
@@ -116,13 +136,6 @@ std::string MarkdownPlain(std::string_view text) {
       plain += text[i];
   }
   return plain;
-}
-
-std::string CodeSpan(std::string_view cell) {
-  const std::size_t open = cell.find('`');
-  if (open == std::string_view::npos) return std::string(cell);
-  const std::size_t close = cell.find('`', open + 1);
-  return std::string(cell.substr(open + 1, close - open - 1));
 }
 
 }  // namespace test_support

@@ -32,8 +32,11 @@ std::string ScdocPlain(std::string_view text);
 // resolved.
 std::string MarkdownPlain(std::string_view text);
 
-// The text of the first code span (`...`) in cell, or the cell when it holds
-// none.
-std::string CodeSpan(std::string_view cell);
+// The parts of text between separators: "a, b" at ", " is "a" and "b".
+std::vector<std::string> Split(std::string_view text, std::string_view separator);
+
+// Text with each run of blanks, tabs and line breaks as one space, as it
+// reads.
+std::string OneLine(std::string_view text);
 
 }  // namespace test_support
