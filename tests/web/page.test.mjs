@@ -194,7 +194,9 @@ test('after a known number of frames the canvas equals the native shot on every 
   for (const adapter of ['vga', 'ega', 'ega64', 'mcga', 'cga']) {
     // Unpaced, so that five adapters take seconds, not minutes; one is paced.
     const fps = adapter === 'ega' ? 60 : 0;
-    const page = await open(`?adapter=${adapter}&fps=${fps}&keys=${encodeURIComponent('<Enter*9><wait 300>')}`,
+    // One name shortened, as the command line takes it.
+    const name = adapter === 'ega' ? 'ad' : 'adapter';
+    const page = await open(`?${name}=${adapter}&fps=${fps}&keys=${encodeURIComponent('<Enter*9><wait 300>')}`,
                             kNineEnters + '<wait 300>');
     await page.waitForFunction(() => window.seen.captured !== null);
     const captured = await page.evaluate(() => window.seen.captured);
@@ -236,10 +238,13 @@ test('the share link of an ended run replays to the same end', async () => {
 test('options of the command line only and bad options show their message instead of running', async () => {
   for (const [query, message] of [
            ['?scale=2', 'nebulor: scale is an option of the command line only'],
-           ['?adapter=tandy', 'nebulor: --adapter takes vga, ega, ega64, mcga, cga, ega-mono, hercules, pc3270 or ' +
+           // The messages name the options as the query spells them.
+           ['?adapter=tandy', 'nebulor: adapter= takes vga, ega, ega64, mcga, cga, ega-mono, hercules, pc3270 or ' +
                                   "none, not 'tandy'"],
            // '+' is a space, as URLSearchParams reads it.
-           ['?fps=1+2', "nebulor: --fps takes a whole number from 0 to 1000, not '1 2'"],
+           ['?fps=1+2', "nebulor: fps= takes a whole number from 0 to 1000, not '1 2'"],
+           ['?f=30', "nebulor: option 'f' is ambiguous: fullscreen, fps"],
+           ['?x%0Ay%3Cscript%3E=1', "nebulor: unknown option 'x\\ny<script>'"],
            ['?keys=%3CBogus%3E', null],
        ]) {
     const page = await open(query);
