@@ -42,6 +42,9 @@ EM_JS(void, PageDraw, (const std::uint8_t* rgba, int width, int height), {
 EM_JS(void, PageCursor, (int x, int y, int width, int height, int frame_width, int frame_height),
       { Module.nebulorPage.cursor(x / frame_width, y / frame_height, width / frame_width, height / frame_height); });
 
+// Whether the screen shows text, which an upright phone zooms to be read.
+EM_JS(void, PageShowsText, (int text), { Module.nebulorPage.showsText(text != 0); });
+
 EM_JS(void, PageFrameShown, (const char* adapter, int fps, const char* keys),
       { Module.nebulorPage.frameShown(UTF8ToString(adapter), fps, UTF8ToString(keys)); });
 
@@ -152,6 +155,7 @@ void PageBackend::Draw(const platform::ShownScreen& screen) {
     rgba_[4 * i + 3] = 255;
   }
   PageDraw(rgba_.data(), frame_.width, frame_.height);
+  PageShowsText(screen.graphics ? 0 : 1);
   std::optional<emu::PixelRect> cursor;
   if (!screen.graphics) cursor = emu::TextCursorBlock(*screen.text);
   if (cursor)

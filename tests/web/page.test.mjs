@@ -310,7 +310,7 @@ test('the on-screen keys type into the dialog on a touch screen', async () => {
   page.setDefaultTimeout(kDeadline);
   await page.setViewport({width: 800, height: 700, hasTouch: true, isMobile: true});
   await page.goto(base);
-  assert.equal(await page.$eval('#touch', (row) => getComputedStyle(row).display), 'flex');
+  assert.notEqual(await page.$eval('#touch', (row) => getComputedStyle(row).display), 'none');
   await page.waitForFunction(() => document.getElementById('share').href.includes('keys='));
   for (const key of ['Backspace', 'Backspace', '1', '2', 'Enter']) await page.tap(`#touch button[data-key="${key}"]`);
   await page.waitForFunction(() => new URL(document.getElementById('share').href).searchParams.get('keys') ===
@@ -356,4 +356,65 @@ test('the screen keeps the monitor\'s 4:3 with sharp pixels at every window size
   assert.ok(Math.abs(full.width / full.height - 4 / 3) < 0.01, `full screen: ${full.width}x${full.height}`);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas', 'the keyboard focus stays');
   await page.close();
+});
+
+// From a small phone to a desktop, each upright and lying down.
+const kViewports = [[320, 480], [480, 320], [390, 844], [844, 390], [768, 1024], [1024, 768], [1920, 1080],
+                    [1080, 1920]];
+
+test('the screen, the touch keys and the bar fit every viewport; upright, the text keeps 8 pixels a character',
+     async () => {
+  for (const touch of [true, false]) {
+    const page = await browser.newPage();
+    page.setDefaultTimeout(kDeadline);
+    await page.setViewport({width: 390, height: 844, hasTouch: touch, isMobile: touch});
+    await page.goto(base);
+    // The dialog, with its cursor.
+    await page.waitForFunction(() => document.body.classList.contains('text') &&
+                                     !document.getElementById('cursor').hidden);
+    for (const [width, height] of kViewports) {
+      const what = `${width}x${height}${touch ? ' with touch keys' : ''}`;
+      await page.setViewport({width, height, hasTouch: touch, isMobile: touch});
+      const seen = await page.evaluate(async () => {
+        // The layout and what follows a resize have run after two frames.
+        await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+        const box = (element) => element.getBoundingClientRect().toJSON();
+        // A control is reachable where a tap at its centre hits it.
+        const reachable = (element) => {
+          const {left, top, width, height} = element.getBoundingClientRect();
+          const hit = document.elementFromPoint(left + width / 2, top + height / 2);
+          return hit !== null && element.contains(hit);
+        };
+        const controls = [...document.querySelectorAll('#touch button, #tools > *')]
+                             .filter((element) => element.getClientRects().length > 0)
+                             .map((element) => ({name: element.dataset.key || element.id, box: box(element),
+                                                 reachable: reachable(element)}));
+        return {controls, stage: box(document.getElementById('stage')), screen: box(document.getElementById('screen')),
+                cursor: box(document.getElementById('cursor')), portrait: innerHeight > innerWidth};
+      });
+      assert.equal(seen.controls.length, touch ? 19 + 4 : 4, `${what}: the keys and the bar are shown`);
+      // The part of the screen in view: a zoomed one scrolls within the stage.
+      const shown = {left: Math.max(seen.screen.left, seen.stage.left), top: Math.max(seen.screen.top, seen.stage.top),
+                     right: Math.min(seen.screen.right, seen.stage.right),
+                     bottom: Math.min(seen.screen.bottom, seen.stage.bottom)};
+      const inside = (b) => b.left >= -0.5 && b.top >= -0.5 && b.right <= width + 0.5 && b.bottom <= height + 0.5;
+      const overlap = (a, b) => a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.top < b.bottom - 0.5 &&
+                                b.top < a.bottom - 0.5;
+      assert.ok(inside(shown), `${what}: screen at ${JSON.stringify(shown)}`);
+      assert.ok((shown.right - shown.left) * (shown.bottom - shown.top) >= 0.3 * width * height,
+                `${what}: the screen takes the room: ${JSON.stringify(shown)}`);
+      for (const control of seen.controls) {
+        assert.ok(inside(control.box) && control.reachable, `${what}: ${control.name} at ${JSON.stringify(control.box)}`);
+        assert.ok(!overlap(control.box, shown), `${what}: ${control.name} over the screen`);
+      }
+      if (seen.portrait) {
+        // The text screen is 80 columns wide.
+        assert.ok((seen.screen.right - seen.screen.left) / 80 >= 8, `${what}: ${seen.screen.right - seen.screen.left}`);
+        assert.ok(seen.cursor.left >= shown.left && seen.cursor.right <= shown.right && seen.cursor.top >= shown.top &&
+                      seen.cursor.bottom <= shown.bottom,
+                  `${what}: the cursor ${JSON.stringify(seen.cursor)} is in view`);
+      }
+    }
+    await page.close();
+  }
 });
