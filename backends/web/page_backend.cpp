@@ -72,6 +72,10 @@ EM_JS(void, PageDownloadFiles, (), {
 EM_JS(void, PageEnded, (const char* message, int exit_code),
       { Module.nebulorPage.ended(UTF8ToString(message), exit_code); });
 
+// The query was refused and nothing ran: the message takes the screen's
+// place.
+EM_JS(void, PageRefused, (const char* message), { Module.nebulorPage.refused(UTF8ToString(message)); });
+
 using emu::Backend;
 using emu::HostCommand;
 using emu::HostStatus;
@@ -227,7 +231,7 @@ namespace emu {
 int RunPage(int argc, char** argv, void (*program)()) {
   QueryOutcome query = ParseQuery(QueryPairs(argc, argv));
   if (!query.options) {
-    PageEnded(query.message.c_str(), 2);
+    PageRefused(query.message.c_str());
     return 2;
   }
   // Pictures go to the working folder, whose files become downloads.

@@ -256,6 +256,25 @@ test('options of the command line only and bad options show their message instea
   }
 });
 
+test('a refused query\'s message stands where the screen is, and "Run again" runs the defaults', async () => {
+  const page = await open('?adapter=tandy&fps=30');
+  await page.setViewport({width: 1024, height: 768});
+  const text = await endLine(page);
+  const layout = await page.evaluate(() => {
+    const box = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
+    return {end: box('end'), screen: box('screen'), tools: box('tools'), height: innerHeight};
+  });
+  assert.equal(layout.screen.height, 0, 'no blank screen is shown');
+  assert.ok(layout.end.top < layout.height / 2 && layout.end.bottom > layout.height / 4,
+            `${text}: at ${layout.end.top}..${layout.end.bottom} of ${layout.height}`);
+  assert.ok(layout.end.bottom <= layout.tools.top, 'above the bar');
+  await Promise.all([page.waitForNavigation(), page.click('#again')]);
+  assert.equal(await page.evaluate(() => location.search), '');
+  await page.waitForFunction(() => window.seen.frames > 0);
+  assert.equal(await page.$eval('#end', (end) => end.hidden), true, 'the defaults run');
+  await page.close();
+});
+
 test('the run\'s pictures and texts are downloads equal to the native ones; a screenshot replays', async () => {
   const keys = '<Enter*9><wait 20><shot a.png><text a.txt>';
   const page = await open(`?adapter=cga&fps=0&keys=${encodeURIComponent(keys)}`);
