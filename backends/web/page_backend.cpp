@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page's host: the program on the emulated PC in a canvas, with the
-// browser's keyboard, the page's buttons and downloads for every file the
-// run writes. The program's blocking waits sleep through asyncify, which
-// hands the browser back its turn.
+// browser's keyboard, the page's buttons, the emulator's notices and
+// downloads for every file the run writes. The program's blocking waits
+// sleep through asyncify, which hands the browser back its turn.
 #include "backends/web/page_backend.h"
 
 #include <emscripten/emscripten.h>
@@ -44,6 +44,9 @@ EM_JS(void, PageCursor, (int x, int y, int width, int height, int frame_width, i
 
 // Whether the screen shows text, which an upright phone zooms to be read.
 EM_JS(void, PageShowsText, (int text), { Module.nebulorPage.showsText(text != 0); });
+
+// What the emulator tells the user (a picture saved), or empty.
+EM_JS(void, PageNotice, (const char* text), { Module.nebulorPage.notice(UTF8ToString(text)); });
 
 EM_JS(void, PageFrameShown, (const char* adapter, int fps, const char* keys),
       { Module.nebulorPage.frameShown(UTF8ToString(adapter), fps, UTF8ToString(keys)); });
@@ -103,6 +106,7 @@ class PageBackend final : public Backend {
 
   void Present(const platform::ShownScreen& screen, const HostStatus& status) override {
     Draw(screen);
+    Tell(status.notice);
     PageFrameShown(emu::AdapterName(adapter_), status.fps, status.typed.c_str());
     YieldIfBusy();
   }
@@ -115,6 +119,7 @@ class PageBackend final : public Backend {
     shown.text = &final_screen;
     Draw(shown);
     PageCursor(0, 0, 0, 0, 1, 1);
+    Tell(status.notice);
     PageDownloadFiles();
   }
 
@@ -137,11 +142,13 @@ class PageBackend final : public Backend {
   }
 
   void Draw(const platform::ShownScreen& screen);
+  void Tell(const std::string& notice);
   bool Deliver(InputSink& sink);
   void YieldIfBusy();
 
   std::deque<KeyAction> pending_;
   platform::Adapter adapter_;
+  std::string notice_;  // as the page shows it
   IndexedImage frame_;
   std::vector<std::uint8_t> rgba_;
   Clock::time_point last_yield_ = Clock::now();
@@ -166,6 +173,12 @@ void PageBackend::Draw(const platform::ShownScreen& screen) {
     PageCursor(cursor->x, cursor->y, cursor->w, cursor->h, frame_.width, frame_.height);
   else
     PageCursor(0, 0, 0, 0, 1, 1);
+}
+
+void PageBackend::Tell(const std::string& notice) {
+  if (notice == notice_) return;
+  notice_ = notice;
+  PageNotice(notice_.c_str());
 }
 
 bool PageBackend::Deliver(InputSink& sink) {

@@ -287,12 +287,18 @@ test('the run\'s pictures and texts are downloads equal to the native ones; a sc
   runNative(['--adapter=cga', `--keys=<Enter*9><wait 20><text ${text}>`]);
   assert.equal(readFileSync(await downloaded(downloads, 'a.txt'), 'utf8'), readFileSync(text, 'utf8'));
 
-  // The button's screenshot, at whatever frame, carries what replays it.
+  // The button's screenshot, at whatever frame, carries what replays it;
+  // the emulator's notice of it shows on the page for a while.
   await page.click('#screenshot');
   let name;
   for (const start = Date.now(); !name && Date.now() - start < kDeadline; await new Promise((r) => setTimeout(r, 100)))
     name = readdirSync(downloads).find((file) => /^nebulor-\d{8}-\d{6}(-\d+)?\.png$/.test(file));
   assert.ok(name, `a screenshot among ${readdirSync(downloads)}`);
+  await page.waitForFunction((saved) => {
+    const notice = document.getElementById('notice');
+    return !notice.hidden && notice.textContent.startsWith('screenshot saved to ') && notice.textContent.endsWith(saved);
+  }, {}, name);
+  await page.waitForFunction(() => document.getElementById('notice').hidden);
   const screenshot = readIndexedPng(await downloaded(downloads, name));
   assert.equal(screenshot.texts['nebulor-options'], '--video=headless --adapter=cga --fps=0');
   assert.match(screenshot.texts['nebulor-keys'], /^<Enter\*9><wait \d+>$/);
