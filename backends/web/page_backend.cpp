@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page's host: the program on the emulated PC in a canvas, with the
-// browser's keyboard, the page's buttons, the emulator's notices and
-// downloads for every file the run writes. The program's blocking waits
-// sleep through asyncify, which hands the browser back its turn.
+// browser's keyboard and clipboard, the page's buttons, the emulator's
+// notices and downloads for every file the run writes. The program's
+// blocking waits sleep through asyncify, which hands the browser back its
+// turn.
 #include "backends/web/page_backend.h"
 
 #include <emscripten/emscripten.h>
@@ -10,9 +11,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -59,6 +63,18 @@ EM_JS(int, PageHidden, (), { return document.hidden ? 1 : 0; });
 
 // The next request of the page's buttons: 0 none, 1 screenshot, 2 user break.
 EM_JS(int, PageTakeRequest, (), { return Module.nebulorPage.requests.shift() || 0; });
+
+// The next text pasted on the page, its UTF-8 in a buffer of malloc's that
+// the caller frees; nullptr when there is none.
+EM_JS(char*, PageTakePaste, (std::size_t * size), {
+  const text = Module.nebulorPage.pastes.shift();
+  if (text == undefined) return 0;
+  const bytes = new TextEncoder().encode(text);
+  const out = _malloc(Math.max(bytes.length, 1));
+  HEAPU8.set(bytes, out);
+  HEAPU32[size >> 2] = bytes.length;
+  return out;
+});
 
 EM_JS(void, PageToggleFullscreen, (), { Module.nebulorPage.toggleFullscreen(); });
 
@@ -129,6 +145,8 @@ class PageBackend final : public Backend {
     const std::vector<KeyAction> actions = emu::DomKeyActions(event->key, modifiers);
     auto& pending = static_cast<PageBackend*>(self)->pending_;
     for (const KeyAction& action : actions) {
+      // The browser's own paste brings the text as a paste event.
+      if (action.kind == KeyAction::Kind::kPaste) return EM_FALSE;
       if (action.kind == KeyAction::Kind::kCommand && event->repeat != 0) continue;  // a held key asks once
       // The page records nothing: the recording key is the browser's.
       if (action.kind == KeyAction::Kind::kCommand && action.command == HostCommand::kToggleRecording) return EM_FALSE;
@@ -144,6 +162,7 @@ class PageBackend final : public Backend {
   void Draw(const platform::ShownScreen& screen);
   void Tell(const std::string& notice);
   bool Deliver(InputSink& sink);
+  static bool DeliverPaste(InputSink& sink);
   void YieldIfBusy();
 
   std::deque<KeyAction> pending_;
@@ -181,8 +200,17 @@ void PageBackend::Tell(const std::string& notice) {
   PageNotice(notice_.c_str());
 }
 
+bool PageBackend::DeliverPaste(InputSink& sink) {
+  std::size_t size = 0;
+  const std::unique_ptr<char, decltype(&std::free)> text(PageTakePaste(&size), &std::free);
+  if (!text) return false;
+  sink.Paste(std::string_view(text.get(), size));
+  return true;
+}
+
 bool PageBackend::Deliver(InputSink& sink) {
   bool delivered = false;
+  while (DeliverPaste(sink)) delivered = true;
   for (int request = PageTakeRequest(); request != 0; request = PageTakeRequest()) {
     if (request == 1) sink.Command(HostCommand::kScreenshot);
     if (request == 2) sink.UserBreak();
@@ -196,6 +224,7 @@ bool PageBackend::Deliver(InputSink& sink) {
       case KeyAction::Kind::kKey: sink.Key(action.key); break;
       case KeyAction::Kind::kBreak: sink.UserBreak(); break;
       case KeyAction::Kind::kCommand: sink.Command(action.command); break;
+      case KeyAction::Kind::kPaste: break;  // never kept: the paste event brings the text
     }
     delivered = true;
   }

@@ -383,6 +383,27 @@ test('the screen keeps the monitor\'s 4:3 with sharp pixels at every window size
   await page.close();
 });
 
+test('a paste types the clipboard\'s text as keys, from Shift+Insert and from the Paste button', async () => {
+  await browser.defaultBrowserContext().overridePermissions(base, ['clipboard-read', 'clipboard-sanitized-write']);
+  for (const how of ['Shift+Insert', 'button']) {
+    const page = await open('');
+    await page.waitForFunction(() => document.getElementById('share').href.includes('keys='));
+    // A backspace types Backspace and a line break Enter, as in the window.
+    await page.evaluate((text) => navigator.clipboard.writeText(text), '\b\b7\r\n');
+    if (how === 'button') {
+      await page.click('#paste');
+    } else {
+      await page.keyboard.down('Shift');
+      await page.keyboard.press('Insert');
+      await page.keyboard.up('Shift');
+    }
+    await page.waitForFunction(() => new URL(document.getElementById('share').href).searchParams.get('keys') ===
+                                     '<BS*2>7<Enter>');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas', `${how}: the keyboard focus stays`);
+    await page.close();
+  }
+});
+
 // From a small phone to a desktop, each upright and lying down.
 const kViewports = [[320, 480], [480, 320], [390, 844], [844, 390], [768, 1024], [1024, 768], [1920, 1080],
                     [1080, 1920]];
@@ -417,7 +438,7 @@ test('the screen, the touch keys and the bar fit every viewport; upright, the te
         return {controls, stage: box(document.getElementById('stage')), screen: box(document.getElementById('screen')),
                 cursor: box(document.getElementById('cursor')), portrait: innerHeight > innerWidth};
       });
-      assert.equal(seen.controls.length, touch ? 19 + 4 : 4, `${what}: the keys and the bar are shown`);
+      assert.equal(seen.controls.length, touch ? 19 + 5 : 5, `${what}: the keys and the bar are shown`);
       // The part of the screen in view: a zoomed one scrolls within the stage.
       const shown = {left: Math.max(seen.screen.left, seen.stage.left), top: Math.max(seen.screen.top, seen.stage.top),
                      right: Math.min(seen.screen.right, seen.stage.right),
