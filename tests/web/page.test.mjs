@@ -378,7 +378,10 @@ test('the screen keeps the monitor\'s 4:3 with sharp pixels at every window size
   await page.click('#fullscreen');
   await page.waitForFunction(() => document.fullscreenElement?.id === 'stage');
   const full = await shape();
+  const screen = await page.evaluate(() => [innerWidth, innerHeight]);
   assert.ok(Math.abs(full.width / full.height - 4 / 3) < 0.01, `full screen: ${full.width}x${full.height}`);
+  assert.ok(full.fits && full.width > 0.99 * Math.min(screen[0], screen[1] * 4 / 3),
+            `full screen: ${full.width}x${full.height} fills ${screen}`);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas', 'the keyboard focus stays');
   await page.close();
 });
