@@ -2,8 +2,9 @@
 // Arbitrary page queries, the input split at NUL bytes into names and
 // values in turn, as the page hands them over decoded. Checks that a refusal
 // is one line naming the program, with no control character in it, and that
-// a query of page options means what the same command line means: the same
-// options and the same key script when accepted, a refusal when refused.
+// a query of page options, shortened or not, means what the same command
+// line means: the same options and the same key script when accepted, a
+// refusal when refused.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,8 +37,10 @@ Query Split(std::string_view input) {
 std::optional<std::vector<std::string>> CommandLine(const Query& query) {
   std::vector<std::string> words{"nebulor"};
   for (const auto& [name, value] : query) {
-    if (name != "adapter" && name != "fps" && name != "keys") return std::nullopt;
-    if (name == "keys" && value.starts_with('@')) return std::nullopt;
+    // The word keeps the name as given: getopt_long resolves its shortening.
+    const std::vector<std::string_view> named = emu::OptionsNamed(name);
+    if (named.size() != 1 || (named[0] != "adapter" && named[0] != "fps" && named[0] != "keys")) return std::nullopt;
+    if (named[0] == "keys" && value.starts_with('@')) return std::nullopt;
     words.push_back("--" + name + "=" + value);
   }
   return words;

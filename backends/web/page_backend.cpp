@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page's host: the program on the emulated PC in a canvas, with the
-// browser's keyboard, the page's buttons and downloads for every file the
-// run writes. The program's blocking waits sleep through asyncify, which
-// hands the browser back its turn.
+// browser's keyboard and clipboard, the page's buttons, the emulator's
+// notices and downloads for every file the run writes. The program's
+// blocking waits sleep through asyncify, which hands the browser back its
+// turn.
 #include "backends/web/page_backend.h"
 
 #include <emscripten/emscripten.h>
@@ -10,9 +11,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -42,6 +46,12 @@ EM_JS(void, PageDraw, (const std::uint8_t* rgba, int width, int height), {
 EM_JS(void, PageCursor, (int x, int y, int width, int height, int frame_width, int frame_height),
       { Module.nebulorPage.cursor(x / frame_width, y / frame_height, width / frame_width, height / frame_height); });
 
+// Whether the screen shows text, which an upright phone zooms to be read.
+EM_JS(void, PageShowsText, (int text), { Module.nebulorPage.showsText(text != 0); });
+
+// What the emulator tells the user (a picture saved), or empty.
+EM_JS(void, PageNotice, (const char* text), { Module.nebulorPage.notice(UTF8ToString(text)); });
+
 EM_JS(void, PageFrameShown, (const char* adapter, int fps, const char* keys),
       { Module.nebulorPage.frameShown(UTF8ToString(adapter), fps, UTF8ToString(keys)); });
 
@@ -53,6 +63,18 @@ EM_JS(int, PageHidden, (), { return document.hidden ? 1 : 0; });
 
 // The next request of the page's buttons: 0 none, 1 screenshot, 2 user break.
 EM_JS(int, PageTakeRequest, (), { return Module.nebulorPage.requests.shift() || 0; });
+
+// The next text pasted on the page, its UTF-8 in a buffer of malloc's that
+// the caller frees; nullptr when there is none.
+EM_JS(char*, PageTakePaste, (std::size_t * size), {
+  const text = Module.nebulorPage.pastes.shift();
+  if (text == undefined) return 0;
+  const bytes = new TextEncoder().encode(text);
+  const out = _malloc(Math.max(bytes.length, 1));
+  HEAPU8.set(bytes, out);
+  HEAPU32[size >> 2] = bytes.length;
+  return out;
+});
 
 EM_JS(void, PageToggleFullscreen, (), { Module.nebulorPage.toggleFullscreen(); });
 
@@ -68,6 +90,10 @@ EM_JS(void, PageDownloadFiles, (), {
 
 EM_JS(void, PageEnded, (const char* message, int exit_code),
       { Module.nebulorPage.ended(UTF8ToString(message), exit_code); });
+
+// The query was refused and nothing ran: the message takes the screen's
+// place.
+EM_JS(void, PageRefused, (const char* message), { Module.nebulorPage.refused(UTF8ToString(message)); });
 
 using emu::Backend;
 using emu::HostCommand;
@@ -96,6 +122,7 @@ class PageBackend final : public Backend {
 
   void Present(const platform::ShownScreen& screen, const HostStatus& status) override {
     Draw(screen);
+    Tell(status.notice);
     PageFrameShown(emu::AdapterName(adapter_), status.fps, status.typed.c_str());
     YieldIfBusy();
   }
@@ -108,6 +135,7 @@ class PageBackend final : public Backend {
     shown.text = &final_screen;
     Draw(shown);
     PageCursor(0, 0, 0, 0, 1, 1);
+    Tell(status.notice);
     PageDownloadFiles();
   }
 
@@ -117,6 +145,8 @@ class PageBackend final : public Backend {
     const std::vector<KeyAction> actions = emu::DomKeyActions(event->key, modifiers);
     auto& pending = static_cast<PageBackend*>(self)->pending_;
     for (const KeyAction& action : actions) {
+      // The browser's own paste brings the text as a paste event.
+      if (action.kind == KeyAction::Kind::kPaste) return EM_FALSE;
       if (action.kind == KeyAction::Kind::kCommand && event->repeat != 0) continue;  // a held key asks once
       // The page records nothing: the recording key is the browser's.
       if (action.kind == KeyAction::Kind::kCommand && action.command == HostCommand::kToggleRecording) return EM_FALSE;
@@ -130,11 +160,14 @@ class PageBackend final : public Backend {
   }
 
   void Draw(const platform::ShownScreen& screen);
+  void Tell(const std::string& notice);
   bool Deliver(InputSink& sink);
+  static bool DeliverPaste(InputSink& sink);
   void YieldIfBusy();
 
   std::deque<KeyAction> pending_;
   platform::Adapter adapter_;
+  std::string notice_;  // as the page shows it
   IndexedImage frame_;
   std::vector<std::uint8_t> rgba_;
   Clock::time_point last_yield_ = Clock::now();
@@ -152,6 +185,7 @@ void PageBackend::Draw(const platform::ShownScreen& screen) {
     rgba_[4 * i + 3] = 255;
   }
   PageDraw(rgba_.data(), frame_.width, frame_.height);
+  PageShowsText(screen.graphics ? 0 : 1);
   std::optional<emu::PixelRect> cursor;
   if (!screen.graphics) cursor = emu::TextCursorBlock(*screen.text);
   if (cursor)
@@ -160,8 +194,23 @@ void PageBackend::Draw(const platform::ShownScreen& screen) {
     PageCursor(0, 0, 0, 0, 1, 1);
 }
 
+void PageBackend::Tell(const std::string& notice) {
+  if (notice == notice_) return;
+  notice_ = notice;
+  PageNotice(notice_.c_str());
+}
+
+bool PageBackend::DeliverPaste(InputSink& sink) {
+  std::size_t size = 0;
+  const std::unique_ptr<char, decltype(&std::free)> text(PageTakePaste(&size), &std::free);
+  if (!text) return false;
+  sink.Paste(std::string_view(text.get(), size));
+  return true;
+}
+
 bool PageBackend::Deliver(InputSink& sink) {
   bool delivered = false;
+  while (DeliverPaste(sink)) delivered = true;
   for (int request = PageTakeRequest(); request != 0; request = PageTakeRequest()) {
     if (request == 1) sink.Command(HostCommand::kScreenshot);
     if (request == 2) sink.UserBreak();
@@ -175,6 +224,7 @@ bool PageBackend::Deliver(InputSink& sink) {
       case KeyAction::Kind::kKey: sink.Key(action.key); break;
       case KeyAction::Kind::kBreak: sink.UserBreak(); break;
       case KeyAction::Kind::kCommand: sink.Command(action.command); break;
+      case KeyAction::Kind::kPaste: break;  // never kept: the paste event brings the text
     }
     delivered = true;
   }
@@ -223,7 +273,7 @@ namespace emu {
 int RunPage(int argc, char** argv, void (*program)()) {
   QueryOutcome query = ParseQuery(QueryPairs(argc, argv));
   if (!query.options) {
-    PageEnded(query.message.c_str(), 2);
+    PageRefused(query.message.c_str());
     return 2;
   }
   // Pictures go to the working folder, whose files become downloads.

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page's settings, read from its URL query (?adapter=ega&fps=30&keys=...)
-// with the meanings and checks of the command line. Options that only a
-// command line can have (the video, recordings, the window's size, the
-// pictures folder, a key script read from a file) are refused.
+// with the meanings, checks and shortened names of the command line. Options
+// that only a command line can have (the video, recordings, the window's
+// size, the pictures folder, help, a key script read from a file) are
+// refused.
 #pragma once
 
 #include <optional>

@@ -236,14 +236,7 @@ auto Lookup(const Table& table, std::string_view name) -> std::optional<decltype
 // The message for a word getopt_long did not take: an option it does not
 // know, or an abbreviation of more than one.
 std::string UnknownOption(std::string_view word) {
-  const std::string_view name = word.substr(2, word.find('=') - 2);
-  std::string matches;
-  for (const OptionRow& row : OptionTable())
-    if (std::string_view(row.name).starts_with(name))
-      matches += std::string(matches.empty() ? "" : ", ") + "--" + row.name;
-  if (matches.find(',') != std::string::npos)
-    return "option " + Quoted("--" + std::string(name)) + " is ambiguous: " + matches + " (see --help)";
-  return "unknown option " + Quoted("--" + std::string(name)) + " (see --help)";
+  return UnresolvedOption(word.substr(2, word.find('=') - 2), "--") + " (see --help)";
 }
 
 // Why path could not be made or replaced as a file, or empty. Asked before
@@ -260,18 +253,19 @@ std::string UnwritableReason(const std::string& path) {
   return access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0 ? "" : std::strerror(errno);
 }
 
-// Applies one option's value; an error text when the value is refused.
-std::string Apply(int index, std::string_view value, Options& options) {
+// Applies one option's value; an error text, which names the option as
+// spelled, when the value is refused.
+std::string Apply(int index, std::string_view value, const std::string& spelled, Options& options) {
   switch (index) {
     case kVideoOption: {
       const auto video = Lookup(kVideos, value);
-      if (!video) return "--video takes " + OneOfNames(kVideos) + ", not " + Quoted(value);
+      if (!video) return spelled + " takes " + OneOfNames(kVideos) + ", not " + Quoted(value);
       options.video = *video;
       return "";
     }
     case kAdapterOption: {
       const auto adapter = Lookup(kAdapters, value);
-      if (!adapter) return "--adapter takes " + OneOfNames(kAdapters) + ", not " + Quoted(value);
+      if (!adapter) return spelled + " takes " + OneOfNames(kAdapters) + ", not " + Quoted(value);
       options.adapter = *adapter;
       return "";
     }
@@ -282,33 +276,33 @@ std::string Apply(int index, std::string_view value, Options& options) {
       }
       const std::string path(value.substr(1));
       const std::string error = ReadKeyScriptFile(path, options.keys);
-      if (!error.empty()) return "--keys: cannot read " + Quoted(path) + ": " + error;
+      if (!error.empty()) return spelled + ": cannot read " + Quoted(path) + ": " + error;
       return "";
     }
     case kScaleOption: {
       const auto scale = ParseCount(value, 1, 16);
-      if (!scale) return "--scale takes a whole number from 1 to 16, not " + Quoted(value);
+      if (!scale) return spelled + " takes a whole number from 1 to 16, not " + Quoted(value);
       options.scale = *scale;
       return "";
     }
     case kFullscreenOption: options.fullscreen = true; return "";
     case kFpsOption: {
       const auto fps = ParseCount(value, 0, 1000);
-      if (!fps) return "--fps takes a whole number from 0 to 1000, not " + Quoted(value);
+      if (!fps) return spelled + " takes a whole number from 0 to 1000, not " + Quoted(value);
       options.fps = *fps;
       return "";
     }
     case kRecordOption: {
-      if (value.empty()) return "--record needs a file name";
+      if (value.empty()) return spelled + " needs a file name";
       const std::string path(value);
       const std::optional<RecordingFormat> format = RecordingFormatOf(path);
       if (!format)
-        return "--record takes a file ending in " + OneOfFormats(kRecordingFormats, RecordingExtension) + ", not " +
+        return spelled + " takes a file ending in " + OneOfFormats(kRecordingFormats, RecordingExtension) + ", not " +
                Quoted(path);
       const std::string reason = UnwritableReason(path);
-      if (!reason.empty()) return "--record: cannot write " + Quoted(path) + ": " + reason;
+      if (!reason.empty()) return spelled + ": cannot write " + Quoted(path) + ": " + reason;
       if (const std::string why = UnrecordableReason(*format); !why.empty())
-        return "--record: cannot record " + Quoted(path) + ": " + why;
+        return spelled + ": cannot record " + Quoted(path) + ": " + why;
       options.record = path;
       return "";
     }
@@ -316,12 +310,12 @@ std::string Apply(int index, std::string_view value, Options& options) {
       const auto* format = std::find_if(kRecordingFormats.begin(), kRecordingFormats.end(),
                                         [value](RecordingFormat known) { return FormatName(known) == value; });
       if (format == kRecordingFormats.end())
-        return "--record-format takes " + FormatNamesByValue() + ", not " + Quoted(value);
+        return spelled + " takes " + FormatNamesByValue() + ", not " + Quoted(value);
       options.record_format = *format;
       return "";
     }
     case kPicturesOption:
-      if (value.empty()) return "--pictures needs a folder";
+      if (value.empty()) return spelled + " needs a folder";
       options.pictures = std::string(value);
       return "";
     default: return "";
@@ -329,6 +323,32 @@ std::string Apply(int index, std::string_view value, Options& options) {
 }
 
 }  // namespace
+
+std::vector<std::string_view> OptionsNamed(std::string_view name) {
+  std::vector<std::string_view> begun;
+  if (name.empty()) return begun;
+  for (const OptionRow& row : OptionTable()) {
+    if (row.name == name) return {row.name};
+    if (std::string_view(row.name).starts_with(name)) begun.emplace_back(row.name);
+  }
+  return begun;
+}
+
+std::string UnresolvedOption(std::string_view name, std::string_view dashes) {
+  const std::string spelled = std::string(dashes) + std::string(name);
+  const std::vector<std::string_view> named = OptionsNamed(name);
+  if (named.size() < 2) return "unknown option " + Quoted(spelled);
+  std::string list;
+  for (const std::string_view option : named)
+    list += (list.empty() ? "" : ", ") + std::string(dashes) + std::string(option);
+  return "option " + Quoted(spelled) + " is ambiguous: " + list;
+}
+
+std::string SetOption(std::string_view name, std::string_view value, const std::string& spelled, Options& options) {
+  for (int i = 0; i < kOptionCount; ++i)
+    if (OptionTable()[i].name == name) return Apply(i, value, spelled, options);
+  return "unknown option " + Quoted(name);
+}
 
 const char* AdapterName(platform::Adapter adapter) {
   for (const auto& [text, value] : kAdapters)
@@ -467,7 +487,8 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, BuildBackends backe
     }
     if (index == kHelpOption) return {std::nullopt, UsageText(backends), 0, options.video};
     if (index == kVersionOption) return {std::nullopt, VersionText(), 0, options.video};
-    const std::string error = Apply(index, optarg != nullptr ? optarg : "", options);
+    const std::string error =
+        Apply(index, optarg != nullptr ? optarg : "", "--" + std::string(OptionTable()[index].name), options);
     if (!error.empty()) return fail(error);
   }
   if (optind < argc) return fail("unexpected argument " + Quoted(word_pointers[optind]) + " (see --help)");

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "emulator/capture/recorder.h"
@@ -45,6 +46,21 @@ struct BuildBackends {
 // Reads the command line through getopt_long: "--name=value" or "--name
 // value", unambiguous abbreviations, "--" ending the options.
 ParseOutcome ParseOptions(int argc, const char* const* argv, BuildBackends backends = {});
+
+// The options a name given without its dashes stands for, as getopt_long
+// reads it: the one it names in full, else every one it begins. None, or
+// more than one, and the name is refused.
+std::vector<std::string_view> OptionsNamed(std::string_view name);
+
+// Why a name that stands for no option, or for several, is refused; the
+// name and the options it begins are spelled after dashes ("--" on the
+// command line, none in the page's query).
+std::string UnresolvedOption(std::string_view name, std::string_view dashes);
+
+// Sets the option of that full name to value, with the command line's
+// checks; gives the refusal, which names the option as spelled ("--fps",
+// "fps="), or empty.
+std::string SetOption(std::string_view name, std::string_view value, const std::string& spelled, Options& options);
 
 // The text of --help; no line is wider than 80 columns.
 std::string UsageText(BuildBackends backends = {});

@@ -194,7 +194,9 @@ test('after a known number of frames the canvas equals the native shot on every 
   for (const adapter of ['vga', 'ega', 'ega64', 'mcga', 'cga']) {
     // Unpaced, so that five adapters take seconds, not minutes; one is paced.
     const fps = adapter === 'ega' ? 60 : 0;
-    const page = await open(`?adapter=${adapter}&fps=${fps}&keys=${encodeURIComponent('<Enter*9><wait 300>')}`,
+    // One name shortened, as the command line takes it.
+    const name = adapter === 'ega' ? 'ad' : 'adapter';
+    const page = await open(`?${name}=${adapter}&fps=${fps}&keys=${encodeURIComponent('<Enter*9><wait 300>')}`,
                             kNineEnters + '<wait 300>');
     await page.waitForFunction(() => window.seen.captured !== null);
     const captured = await page.evaluate(() => window.seen.captured);
@@ -236,10 +238,13 @@ test('the share link of an ended run replays to the same end', async () => {
 test('options of the command line only and bad options show their message instead of running', async () => {
   for (const [query, message] of [
            ['?scale=2', 'nebulor: scale is an option of the command line only'],
-           ['?adapter=tandy', 'nebulor: --adapter takes vga, ega, ega64, mcga, cga, ega-mono, hercules, pc3270 or ' +
+           // The messages name the options as the query spells them.
+           ['?adapter=tandy', 'nebulor: adapter= takes vga, ega, ega64, mcga, cga, ega-mono, hercules, pc3270 or ' +
                                   "none, not 'tandy'"],
            // '+' is a space, as URLSearchParams reads it.
-           ['?fps=1+2', "nebulor: --fps takes a whole number from 0 to 1000, not '1 2'"],
+           ['?fps=1+2', "nebulor: fps= takes a whole number from 0 to 1000, not '1 2'"],
+           ['?f=30', "nebulor: option 'f' is ambiguous: fullscreen, fps"],
+           ['?x%0Ay%3Cscript%3E=1', "nebulor: unknown option 'x\\ny<script>'"],
            ['?keys=%3CBogus%3E', null],
        ]) {
     const page = await open(query);
@@ -249,6 +254,25 @@ test('options of the command line only and bad options show their message instea
     assert.equal(await page.evaluate(() => window.seen.frames), 0, `${query}: nothing ran`);
     await page.close();
   }
+});
+
+test('a refused query\'s message stands where the screen is, and "Run again" runs the defaults', async () => {
+  const page = await open('?adapter=tandy&fps=30');
+  await page.setViewport({width: 1024, height: 768});
+  const text = await endLine(page);
+  const layout = await page.evaluate(() => {
+    const box = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
+    return {end: box('end'), screen: box('screen'), tools: box('tools'), height: innerHeight};
+  });
+  assert.equal(layout.screen.height, 0, 'no blank screen is shown');
+  assert.ok(layout.end.top < layout.height / 2 && layout.end.bottom > layout.height / 4,
+            `${text}: at ${layout.end.top}..${layout.end.bottom} of ${layout.height}`);
+  assert.ok(layout.end.bottom <= layout.tools.top, 'above the bar');
+  await Promise.all([page.waitForNavigation(), page.click('#again')]);
+  assert.equal(await page.evaluate(() => location.search), '');
+  await page.waitForFunction(() => window.seen.frames > 0);
+  assert.equal(await page.$eval('#end', (end) => end.hidden), true, 'the defaults run');
+  await page.close();
 });
 
 test('the run\'s pictures and texts are downloads equal to the native ones; a screenshot replays', async () => {
@@ -263,12 +287,18 @@ test('the run\'s pictures and texts are downloads equal to the native ones; a sc
   runNative(['--adapter=cga', `--keys=<Enter*9><wait 20><text ${text}>`]);
   assert.equal(readFileSync(await downloaded(downloads, 'a.txt'), 'utf8'), readFileSync(text, 'utf8'));
 
-  // The button's screenshot, at whatever frame, carries what replays it.
+  // The button's screenshot, at whatever frame, carries what replays it;
+  // the emulator's notice of it shows on the page for a while.
   await page.click('#screenshot');
   let name;
   for (const start = Date.now(); !name && Date.now() - start < kDeadline; await new Promise((r) => setTimeout(r, 100)))
     name = readdirSync(downloads).find((file) => /^nebulor-\d{8}-\d{6}(-\d+)?\.png$/.test(file));
   assert.ok(name, `a screenshot among ${readdirSync(downloads)}`);
+  await page.waitForFunction((saved) => {
+    const notice = document.getElementById('notice');
+    return !notice.hidden && notice.textContent.startsWith('screenshot saved to ') && notice.textContent.endsWith(saved);
+  }, {}, name);
+  await page.waitForFunction(() => document.getElementById('notice').hidden);
   const screenshot = readIndexedPng(await downloaded(downloads, name));
   assert.equal(screenshot.texts['nebulor-options'], '--video=headless --adapter=cga --fps=0');
   assert.match(screenshot.texts['nebulor-keys'], /^<Enter\*9><wait \d+>$/);
@@ -305,7 +335,7 @@ test('the on-screen keys type into the dialog on a touch screen', async () => {
   page.setDefaultTimeout(kDeadline);
   await page.setViewport({width: 800, height: 700, hasTouch: true, isMobile: true});
   await page.goto(base);
-  assert.equal(await page.$eval('#touch', (row) => getComputedStyle(row).display), 'flex');
+  assert.notEqual(await page.$eval('#touch', (row) => getComputedStyle(row).display), 'none');
   await page.waitForFunction(() => document.getElementById('share').href.includes('keys='));
   for (const key of ['Backspace', 'Backspace', '1', '2', 'Enter']) await page.tap(`#touch button[data-key="${key}"]`);
   await page.waitForFunction(() => new URL(document.getElementById('share').href).searchParams.get('keys') ===
@@ -348,7 +378,92 @@ test('the screen keeps the monitor\'s 4:3 with sharp pixels at every window size
   await page.click('#fullscreen');
   await page.waitForFunction(() => document.fullscreenElement?.id === 'stage');
   const full = await shape();
+  const screen = await page.evaluate(() => [innerWidth, innerHeight]);
   assert.ok(Math.abs(full.width / full.height - 4 / 3) < 0.01, `full screen: ${full.width}x${full.height}`);
+  assert.ok(full.fits && full.width > 0.99 * Math.min(screen[0], screen[1] * 4 / 3),
+            `full screen: ${full.width}x${full.height} fills ${screen}`);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas', 'the keyboard focus stays');
   await page.close();
+});
+
+test('a paste types the clipboard\'s text as keys, from Shift+Insert and from the Paste button', async () => {
+  await browser.defaultBrowserContext().overridePermissions(base, ['clipboard-read', 'clipboard-sanitized-write']);
+  for (const how of ['Shift+Insert', 'button']) {
+    const page = await open('');
+    await page.waitForFunction(() => document.getElementById('share').href.includes('keys='));
+    // A backspace types Backspace and a line break Enter, as in the window.
+    await page.evaluate((text) => navigator.clipboard.writeText(text), '\b\b7\r\n');
+    if (how === 'button') {
+      await page.click('#paste');
+    } else {
+      await page.keyboard.down('Shift');
+      await page.keyboard.press('Insert');
+      await page.keyboard.up('Shift');
+    }
+    await page.waitForFunction(() => new URL(document.getElementById('share').href).searchParams.get('keys') ===
+                                     '<BS*2>7<Enter>');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas', `${how}: the keyboard focus stays`);
+    await page.close();
+  }
+});
+
+// From a small phone to a desktop, each upright and lying down.
+const kViewports = [[320, 480], [480, 320], [390, 844], [844, 390], [768, 1024], [1024, 768], [1920, 1080],
+                    [1080, 1920]];
+
+test('the screen, the touch keys and the bar fit every viewport; upright, the text keeps 8 pixels a character',
+     async () => {
+  for (const touch of [true, false]) {
+    const page = await browser.newPage();
+    page.setDefaultTimeout(kDeadline);
+    await page.setViewport({width: 390, height: 844, hasTouch: touch, isMobile: touch});
+    await page.goto(base);
+    // The dialog, with its cursor.
+    await page.waitForFunction(() => document.body.classList.contains('text') &&
+                                     !document.getElementById('cursor').hidden);
+    for (const [width, height] of kViewports) {
+      const what = `${width}x${height}${touch ? ' with touch keys' : ''}`;
+      await page.setViewport({width, height, hasTouch: touch, isMobile: touch});
+      const seen = await page.evaluate(async () => {
+        // The layout and what follows a resize have run after two frames.
+        await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+        const box = (element) => element.getBoundingClientRect().toJSON();
+        // A control is reachable where a tap at its centre hits it.
+        const reachable = (element) => {
+          const {left, top, width, height} = element.getBoundingClientRect();
+          const hit = document.elementFromPoint(left + width / 2, top + height / 2);
+          return hit !== null && element.contains(hit);
+        };
+        const controls = [...document.querySelectorAll('#touch button, #tools > *')]
+                             .filter((element) => element.getClientRects().length > 0)
+                             .map((element) => ({name: element.dataset.key || element.id, box: box(element),
+                                                 reachable: reachable(element)}));
+        return {controls, stage: box(document.getElementById('stage')), screen: box(document.getElementById('screen')),
+                cursor: box(document.getElementById('cursor')), portrait: innerHeight > innerWidth};
+      });
+      assert.equal(seen.controls.length, touch ? 19 + 5 : 5, `${what}: the keys and the bar are shown`);
+      // The part of the screen in view: a zoomed one scrolls within the stage.
+      const shown = {left: Math.max(seen.screen.left, seen.stage.left), top: Math.max(seen.screen.top, seen.stage.top),
+                     right: Math.min(seen.screen.right, seen.stage.right),
+                     bottom: Math.min(seen.screen.bottom, seen.stage.bottom)};
+      const inside = (b) => b.left >= -0.5 && b.top >= -0.5 && b.right <= width + 0.5 && b.bottom <= height + 0.5;
+      const overlap = (a, b) => a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.top < b.bottom - 0.5 &&
+                                b.top < a.bottom - 0.5;
+      assert.ok(inside(shown), `${what}: screen at ${JSON.stringify(shown)}`);
+      assert.ok((shown.right - shown.left) * (shown.bottom - shown.top) >= 0.3 * width * height,
+                `${what}: the screen takes the room: ${JSON.stringify(shown)}`);
+      for (const control of seen.controls) {
+        assert.ok(inside(control.box) && control.reachable, `${what}: ${control.name} at ${JSON.stringify(control.box)}`);
+        assert.ok(!overlap(control.box, shown), `${what}: ${control.name} over the screen`);
+      }
+      if (seen.portrait) {
+        // The text screen is 80 columns wide.
+        assert.ok((seen.screen.right - seen.screen.left) / 80 >= 8, `${what}: ${seen.screen.right - seen.screen.left}`);
+        assert.ok(seen.cursor.left >= shown.left && seen.cursor.right <= shown.right && seen.cursor.top >= shown.top &&
+                      seen.cursor.bottom <= shown.bottom,
+                  `${what}: the cursor ${JSON.stringify(seen.cursor)} is in view`);
+      }
+    }
+    await page.close();
+  }
 });

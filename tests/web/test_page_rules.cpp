@@ -88,7 +88,7 @@ TEST(PageKeys, CharactersTypeTheirCodePageCodesAndCtrlLettersTheirControlCodes) 
   for (const auto& c : cases) EXPECT_EQ(DomKeyActions(c.key, c.modifiers), c.actions) << c.key;
 }
 
-TEST(PageQuery, ThePageOptionsTakeTheCommandLinesMeaningsAndTheLastOneCounts) {
+TEST(PageQuery, ThePageOptionsTakeTheCommandLinesMeaningsAndShortNamesAndTheLastOneCounts) {
   const auto parsed = ParseQuery({{"adapter", "cga"}, {"fps", "30"}, {"keys", "1 2<Enter>"}, {"adapter", "ega"}});
   ASSERT_TRUE(parsed.options) << parsed.message;
   EXPECT_EQ(parsed.options->adapter, platform::Adapter::kEga);
@@ -98,6 +98,13 @@ TEST(PageQuery, ThePageOptionsTakeTheCommandLinesMeaningsAndTheLastOneCounts) {
                                            ScriptKeys{platform::CharKey('2')},
                                            ScriptKeys{platform::Bios(platform::PcKey::kEnter)}};
   EXPECT_EQ(parsed.script, typed);
+
+  // Names shortened as the command line takes them.
+  const auto shortened = ParseQuery({{"ad", "ega64"}, {"fp", "0"}, {"k", "<Esc>"}});
+  ASSERT_TRUE(shortened.options) << shortened.message;
+  EXPECT_EQ(shortened.options->adapter, platform::Adapter::kEga64);
+  EXPECT_EQ(shortened.options->fps, 0);
+  EXPECT_EQ(shortened.options->keys, "<Esc>");
 
   const auto empty = ParseQuery({});
   ASSERT_TRUE(empty.options);
@@ -118,13 +125,19 @@ TEST(PageQuery, RefusalsAreOneLineAndRunNothing) {
       {{{"pictures", "/tmp"}}, "nebulor: pictures is an option of the command line only"},
       {{{"fullscreen", ""}}, "nebulor: fullscreen is an option of the command line only"},
       {{{"keys", "@/etc/passwd"}}, "nebulor: keys=@FILE works on the command line only"},
-      {{{"help", ""}}, "nebulor: unknown option 'help'"},
+      {{{"help", ""}}, "nebulor: help is an option of the command line only"},
+      {{{"vi", "window"}}, "nebulor: video is an option of the command line only"},
       {{{"fps", "30"}, {"colour", "red"}}, "nebulor: unknown option 'colour'"},
+      {{{"", "1"}}, "nebulor: unknown option ''"},
+      {{{"adapters", "ega"}}, "nebulor: unknown option 'adapters'"},
       {{{"x\ny\r<script>", "1"}}, "nebulor: unknown option 'x\\ny\\x0d<script>'"},
-      {{{"fps", "1001"}}, "nebulor: --fps takes a whole number from 0 to 1000, not '1001'"},
-      {{{"fps", ""}}, "nebulor: --fps takes a whole number from 0 to 1000, not ''"},
+      {{{"f", "30"}}, "nebulor: option 'f' is ambiguous: fullscreen, fps"},
+      {{{"rec", "a.gif"}}, "nebulor: option 'rec' is ambiguous: record, record-format"},
+      {{{"k", "@/etc/passwd"}}, "nebulor: keys=@FILE works on the command line only"},
+      {{{"fps", "1001"}}, "nebulor: fps= takes a whole number from 0 to 1000, not '1001'"},
+      {{{"fp", ""}}, "nebulor: fps= takes a whole number from 0 to 1000, not ''"},
       {{{"adapter", "tandy"}},
-       "nebulor: --adapter takes vga, ega, ega64, mcga, cga, ega-mono, hercules, pc3270 or none, not 'tandy'"},
+       "nebulor: adapter= takes vga, ega, ega64, mcga, cga, ega-mono, hercules, pc3270 or none, not 'tandy'"},
   };
   for (const auto& c : cases) {
     const auto parsed = ParseQuery(c.query);
