@@ -373,10 +373,16 @@ void TerminalBackend::TextCursor(std::string& out) {
 void TerminalBackend::SizeProblemFrame(std::string& out) {
   if (drawn_ == Drawn::kSizeProblem && RowsCleared(0, size_.rows)) repaint_ = true;
   if (!Begin(out, Drawn::kSizeProblem)) return;  // shown already
-  const std::string line = SizeNeeded(size_.cell_aspect).substr(0, static_cast<std::size_t>(size_.columns));
-  const int left = (size_.columns - static_cast<int>(line.size())) / 2;
-  out += controls_.MoveTo(std::max(0, (size_.rows - 1) / 2), std::max(0, left));
-  out += line;
+  // Each line centred, the lines together in the middle; the words are our
+  // own, in ASCII, a byte a cell.
+  const std::vector<std::string> lines = WrappedLines(SizeNeeded(size_.cell_aspect), size_.columns);
+  const int shown = std::min(static_cast<int>(lines.size()), size_.rows);
+  const int top = (size_.rows - shown) / 2;
+  for (int i = 0; i < shown; ++i) {
+    const std::string& line = lines[static_cast<std::size_t>(i)];
+    out += controls_.MoveTo(top + i, std::max(0, (size_.columns - static_cast<int>(line.size())) / 2));
+    out += line;
+  }
 }
 
 void TerminalBackend::GraphicsFrame(std::string& out) {

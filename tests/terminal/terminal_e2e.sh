@@ -432,5 +432,25 @@ status_says overpicture 30 "          ⣇⣀⣀.*"
 keys overpicture Escape
 wait_for_exit overpicture && check_eq "exit code after the status over a picture" 0 "$(cat "$work/overpicture.rc")"
 
+# In a terminal of 20x5 every line is wrapped to the width: what the
+# terminal needs, in the middle, and a message on the status line, which
+# covers it for a few seconds.
+start tiny 100 30
+wait_for_text tiny "Input the # of spokes"
+tm resize-window -t tiny -x 20 -y 5
+needs="  Nebulor needs at|least 80 columns and|      10 rows"
+status_says tiny 3 "least 80 columns and"
+check_eq "the size needed at 20x5" "|$needs|" "$(trimmed_screen tiny | paste -sd '|')"
+tm set-buffer -b pasted $'\xe2\x82\xac'
+tm paste-buffer -p -d -b pasted -t tiny
+status_says tiny 2 "left out of the"
+check_eq "a message at 20x5" "|left out of the|paste: 1 character|that code page 437|cannot show" \
+  "$(trimmed_screen tiny | paste -sd '|')"
+status_says tiny 3 "least 80 columns and"
+check_eq "the size needed at 20x5 after the message" "|$needs|" "$(trimmed_screen tiny | paste -sd '|')"
+keys tiny 'C-\'
+wait_for_exit tiny && check_eq "exit code at 20x5" 0 "$(cat "$work/tiny.rc")"
+check_restored tiny
+
 [ "$failures" -eq 0 ] && echo "all terminal runs passed"
 exit $((failures > 0))
