@@ -30,6 +30,7 @@
 #include "backends/terminal/layout.h"
 #include "backends/terminal/output.h"
 #include "backends/terminal/picture.h"
+#include "backends/terminal/picture_query.h"
 #include "backends/terminal/status_line.h"
 #include "backends/terminal/terminfo.h"
 #include "emulator/final_screen.h"
@@ -45,6 +46,10 @@ namespace emu {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A terminal answers its questions at once; one that does not know them
+// says nothing, and is not waited for past a moment.
+constexpr std::chrono::milliseconds kPictureQueryWait{200};
 
 // The whole milliseconds to wait for a moment, none once it has passed.
 int MillisecondsUntil(HostTime moment) {
@@ -94,7 +99,7 @@ class TerminalBackend final : public Backend {
   TerminalBackend& operator=(const TerminalBackend&) = delete;
   ~TerminalBackend() override { Restore(); }
 
-  bool Start(std::string& error);
+  bool Start(TerminalPictures pictures, std::string& error);
 
   void Present(const platform::ShownScreen& screen, const HostStatus& status) override;
   HostTime Now() const override { return Clock::now(); }
@@ -108,6 +113,8 @@ class TerminalBackend final : public Backend {
  private:
   enum class Drawn { kNothing, kText, kGraphics, kSizeProblem };
 
+  // What the terminal says it shows, asked; kAuto when it does not say.
+  TerminalPictures AskPictures();
   void Restore();
   void Draw();
   // Each writes the frame, or what it changes, at the end of out.
@@ -164,7 +171,7 @@ class TerminalBackend final : public Backend {
   std::vector<bool> rows_cleared_;          // by terminal row: cleared of a status line
 };
 
-bool TerminalBackend::Start(std::string& error) {
+bool TerminalBackend::Start(TerminalPictures pictures, std::string& error) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     error = "standard input and output are not a terminal";
     return false;
@@ -200,12 +207,25 @@ bool TerminalBackend::Start(std::string& error) {
   // A crash may cut a frame short: CAN ends the control sequence it was in.
   signals_.SetCrashReset("\x18" + controls_.ResetAll());
   WriteAll(controls_.PasteOn());
-  picture_ = std::make_unique<TerminalPicture>(environ);
+  if (pictures == TerminalPictures::kAuto) pictures = AskPictures();
+  picture_ = std::make_unique<TerminalPicture>(environ, pictures);
   status_shown_.assign(static_cast<std::size_t>(size_.rows), {});
   errors_.Hold();
   signals_.SetCrashErrorFd(errors_.ErrorFd());
   signals_.SetCrashHeldErrors(errors_.KeptFd(), errors_.Fd());
   return true;
+}
+
+TerminalPictures TerminalBackend::AskPictures() {
+  // ncurses has the terminal quiet (no echo, no line editing) and has read
+  // nothing yet: the answers come on standard input ahead of any key.
+  const PictureReplies replies =
+      AskTerminalPictures(STDIN_FILENO, STDOUT_FILENO, MayAskKitty(std::getenv("TERM")), kPictureQueryWait);
+  // Keys typed before or during the question are read as if it had not
+  // been asked; ungetch gives back the last first.
+  for (auto byte = replies.typed.rbegin(); byte != replies.typed.rend(); ++byte)
+    ungetch(static_cast<unsigned char>(*byte));
+  return replies.Kind();
 }
 
 void TerminalBackend::Restore() {
@@ -488,9 +508,9 @@ void TerminalBackend::Finish(const platform::TextScreen& final_screen, const Hos
 
 }  // namespace
 
-std::unique_ptr<Backend> MakeTerminalBackend(const Options&, std::string& error) {
+std::unique_ptr<Backend> MakeTerminalBackend(const Options& options, std::string& error) {
   auto backend = std::make_unique<TerminalBackend>();
-  if (!backend->Start(error)) return nullptr;
+  if (!backend->Start(options.terminal_pictures, error)) return nullptr;
   return backend;
 }
 

@@ -12,8 +12,8 @@ namespace emu {
 namespace {
 
 constexpr std::array<std::string_view, 3> kPageOptions{"adapter", "fps", "keys"};
-constexpr std::array<std::string_view, 6> kCommandLineOnly{"video", "record",   "record-format",
-                                                           "scale", "pictures", "fullscreen"};
+constexpr std::array<std::string_view, 7> kCommandLineOnly{"video",    "record",     "record-format",    "scale",
+                                                           "pictures", "fullscreen", "terminal-pictures"};
 
 template <typename Names>
 bool Among(const Names& names, std::string_view name) {

@@ -45,6 +45,13 @@ constexpr std::array<std::pair<std::string_view, Video>, 4> kVideos{{
     {"headless", Video::kHeadless},
 }};
 
+constexpr std::array<std::pair<std::string_view, TerminalPictures>, 4> kTerminalPictures{{
+    {"auto", TerminalPictures::kAuto},
+    {"braille", TerminalPictures::kBraille},
+    {"sixel", TerminalPictures::kSixel},
+    {"kitty", TerminalPictures::kKitty},
+}};
+
 // The formats --record and --record-format take, in the order --help lists
 // them.
 constexpr std::array kRecordingFormats = {RecordingFormat::kMp4, RecordingFormat::kWebm, RecordingFormat::kMkv,
@@ -113,6 +120,7 @@ enum OptionIndex {
   kRecordOption,
   kRecordFormatOption,
   kPicturesOption,
+  kTerminalPicturesOption,
   kHelpOption,
   kVersionOption,
   kOptionCount
@@ -135,6 +143,9 @@ const std::array<OptionRow, kOptionCount>& OptionTable() {
            OneOfFormats(kRecordingFormats, ExtensionWithNote)},
       {"record-format", 0, "FORMAT", "what Ctrl+F7 records: " + OneOfFormats(kRecordingFormats, FormatName) + " [mp4]"},
       {"pictures", 0, "DIR", "folder for the emulator keys' pictures [Nebulor in the desktop's pictures folder]"},
+      {"terminal-pictures", 0, "KIND",
+       "how a terminal draws the animation: " + OneOfNames(kTerminalPictures) +
+           "; auto asks the terminal, and draws braille where it shows neither pictures [auto]"},
       {"help", 'h', nullptr, "show this help and exit"},
       {"version", 0, nullptr, "show the version and licence and exit"},
   }};
@@ -304,6 +315,12 @@ std::string Apply(int index, std::string_view value, Options& options) {
       if (format == kRecordingFormats.end())
         return "--record-format takes " + FormatNamesByValue() + ", not " + Quoted(value);
       options.record_format = *format;
+      return "";
+    }
+    case kTerminalPicturesOption: {
+      const auto kind = Lookup(kTerminalPictures, value);
+      if (!kind) return "--terminal-pictures takes " + OneOfNames(kTerminalPictures) + ", not " + Quoted(value);
+      options.terminal_pictures = *kind;
       return "";
     }
     case kPicturesOption:
