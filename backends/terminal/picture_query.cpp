@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+#include <string_view>
 
 #include "backends/terminal/output.h"
 
@@ -74,7 +74,10 @@ std::string PictureQueries(bool ask_kitty) {
 }
 
 bool MayAskKitty(const char* term) {
-  return term == nullptr || (std::strncmp(term, "screen", 6) != 0 && std::strncmp(term, "tmux", 4) != 0);
+  if (term == nullptr) return true;
+  for (const std::string_view refusing : {"screen", "tmux", "linux"})
+    if (std::string_view(term).starts_with(refusing)) return false;
+  return true;
 }
 
 PictureReplies AskTerminalPictures(int in, int out, bool ask_kitty, std::chrono::milliseconds wait) {

@@ -31,7 +31,8 @@ PictureReplies ReadPictureReplies(std::string_view bytes);
 std::string PictureQueries(bool ask_kitty);
 
 // Whether the kitty query may be written: terminal multiplexers pass it to
-// no terminal and take it for a window title.
+// no terminal and take it for a window title, and the Linux console would
+// print it.
 bool MayAskKitty(const char* term);
 
 // Writes the questions to the terminal on out and reads its answers on in,
