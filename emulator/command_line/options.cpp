@@ -145,7 +145,8 @@ const std::array<OptionRow, kOptionCount>& OptionTable() {
       {"pictures", 0, "DIR", "folder for the emulator keys' pictures [Nebulor in the desktop's pictures folder]"},
       {"terminal-pictures", 0, "KIND",
        "how a terminal draws the animation: " + OneOfNames(kTerminalPictures) +
-           "; auto asks the terminal, and draws braille where it shows neither pictures [auto]"},
+           "; auto asks the terminal which of sixel and kitty pictures it shows, and draws braille where it shows "
+           "neither [auto]"},
       {"help", 'h', nullptr, "show this help and exit"},
       {"version", 0, nullptr, "show the version and licence and exit"},
   }};
