@@ -403,6 +403,13 @@ keys status 'C-\'
 wait_for_exit status && check_eq "exit code after the status keys" 0 "$(cat "$work/status.rc")"
 check_restored status
 
+# What the emulator says while the run goes on shows there too: a picture
+# the key script asks for on a full disk.
+start fulldisk 100 30 '"--keys=<text /dev/full>"'
+status_says fulldisk 30 "cannot write /dev/full: No space left on device"
+keys fulldisk 'C-\'
+wait_for_exit fulldisk && check_eq "exit code after a file not written" 1 "$(cat "$work/fulldisk.rc")"
+
 # Without a row to spare, the line covers the bottom row while it shows,
 # and the row comes back as it was: in the dialog, and beside the picture,
 # whose cells stay as they are drawn.
