@@ -17,8 +17,17 @@ bool Paused(const HostStatus& status) { return status.paused; }
 
 bool Never(const HostStatus&) { return false; }
 
-// The states the line tells of, in the order it names them.
-const std::vector<StatusPart>& Parts() {
+// A state may have nothing to say (a field that is empty while it does
+// not apply).
+void Append(std::string& line, std::string_view text) {
+  if (text.empty()) return;
+  if (!line.empty()) line += " - ";
+  line += text;
+}
+
+}  // namespace
+
+const std::vector<StatusPart>& StatusParts() {
   static const std::vector<StatusPart> parts{
       {RateText, Never},
       {PauseText, Paused},
@@ -26,14 +35,7 @@ const std::vector<StatusPart>& Parts() {
   return parts;
 }
 
-void Append(std::string& line, std::string_view text) {
-  if (!line.empty()) line += " - ";
-  line += text;
-}
-
-}  // namespace
-
-StatusLine::StatusLine() : parts_(Parts()), states_(parts_.size()) {}
+StatusLine::StatusLine(const std::vector<StatusPart>& parts) : parts_(parts), states_(parts_.size()) {}
 
 void StatusLine::Update(const HostStatus& status, HostTime now) {
   for (std::size_t i = 0; i < parts_.size(); ++i) {

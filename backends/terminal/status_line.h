@@ -19,12 +19,17 @@
 namespace emu {
 
 // One state of the emulator that the line tells of: its text is news when
-// it changes, and stays on the line while it lasts (a paused machine). A
-// new state to tell is one more row of StatusLine's table.
+// it changes, and stays on the line while it lasts (a paused machine); an
+// empty text says nothing. A new state to tell is one more row of
+// the table of StatusParts.
 struct StatusPart {
   std::string (*text)(const HostStatus& status);
   bool (*lasts)(const HostStatus& status);
 };
+
+// The states the line tells of, in the order it names them: the rate set
+// and a pause.
+const std::vector<StatusPart>& StatusParts();
 
 class StatusLine {
  public:
@@ -33,7 +38,7 @@ class StatusLine {
   // Messages on the line at once, the latest ones.
   static constexpr std::size_t kMostMessages = 3;
 
-  StatusLine();
+  explicit StatusLine(const std::vector<StatusPart>& parts = StatusParts());
 
   // The status a frame comes with: what changed since the last is news.
   // The first status is what the run starts with, and no news.
@@ -57,7 +62,7 @@ class StatusLine {
     HostTime until;
   };
 
-  const std::vector<StatusPart>& parts_;
+  std::vector<StatusPart> parts_;
   std::vector<PartState> states_;
   bool started_ = false;
   std::string notice_;  // the emulator's notice in the last status
