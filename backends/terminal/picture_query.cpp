@@ -73,7 +73,8 @@ std::string PictureQueries(bool ask_kitty) {
   return std::string(ask_kitty ? kKittyQuery : "") + std::string(kDeviceAttributesQuery);
 }
 
-bool MayAskKitty(const char* term) {
+bool MayAskKitty(const char* term, bool in_multiplexer) {
+  if (in_multiplexer) return false;
   if (term == nullptr) return true;
   for (const std::string_view refusing : {"screen", "tmux", "linux"})
     if (std::string_view(term).starts_with(refusing)) return false;

@@ -30,10 +30,10 @@ PictureReplies ReadPictureReplies(std::string_view bytes);
 // The questions, the kitty query first when it is asked.
 std::string PictureQueries(bool ask_kitty);
 
-// Whether the kitty query may be written: terminal multiplexers pass it to
-// no terminal and take it for a window title, and the Linux console would
-// print it.
-bool MayAskKitty(const char* term);
+// Whether the kitty query may be written to a terminal of type term, in a
+// multiplexer (tmux, screen) or not: multiplexers pass it to no terminal and
+// take it for a window title, and the Linux console would print it.
+bool MayAskKitty(const char* term, bool in_multiplexer);
 
 // Writes the questions to the terminal on out and reads its answers on in,
 // for at most wait; in must not echo.

@@ -219,8 +219,9 @@ bool TerminalBackend::Start(TerminalPictures pictures, std::string& error) {
 TerminalPictures TerminalBackend::AskPictures() {
   // ncurses has the terminal quiet (no echo, no line editing) and has read
   // nothing yet: the answers come on standard input ahead of any key.
-  const PictureReplies replies =
-      AskTerminalPictures(STDIN_FILENO, STDOUT_FILENO, MayAskKitty(std::getenv("TERM")), kPictureQueryWait);
+  const bool in_multiplexer = std::getenv("TMUX") != nullptr || std::getenv("STY") != nullptr;
+  const PictureReplies replies = AskTerminalPictures(
+      STDIN_FILENO, STDOUT_FILENO, MayAskKitty(std::getenv("TERM"), in_multiplexer), kPictureQueryWait);
   // Keys typed before or during the question are read as if it had not
   // been asked; ungetch gives back the last first.
   for (auto byte = replies.typed.rbegin(); byte != replies.typed.rend(); ++byte)

@@ -53,9 +53,13 @@ TEST(PictureReplies, TheAnswersChooseTheKind) {
 TEST(PictureReplies, KittyIsAskedWhereNoMultiplexerTakesItForATitle) {
   EXPECT_EQ(emu::PictureQueries(true), "\033_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\033\\\033[c");
   EXPECT_EQ(emu::PictureQueries(false), "\033[c");
-  for (const char* term : {"xterm-256color", "xterm-kitty", "foot", "mlterm"}) EXPECT_TRUE(emu::MayAskKitty(term));
+  for (const char* term : {"xterm-256color", "xterm-kitty", "foot", "mlterm"}) {
+    EXPECT_TRUE(emu::MayAskKitty(term, false)) << term;
+    EXPECT_FALSE(emu::MayAskKitty(term, true)) << term;  // TERM set by hand inside tmux
+  }
+  EXPECT_TRUE(emu::MayAskKitty(nullptr, false));
   for (const char* term : {"tmux-256color", "screen", "screen.xterm-256color", "linux"})
-    EXPECT_FALSE(emu::MayAskKitty(term));
+    EXPECT_FALSE(emu::MayAskKitty(term, false)) << term;
 }
 
 // A terminal of the test's own: what it is asked, and how it answers.
