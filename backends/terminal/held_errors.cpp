@@ -33,16 +33,33 @@ void HeldErrors::Hold() {
   kept_fd_ = kept;
 }
 
-void HeldErrors::Drain() {
+void HeldErrors::Drain(const std::function<void(std::string_view line)>& line_written) {
   char buffer[4096];
   for (;;) {
     const ssize_t n = read(read_fd_, buffer, sizeof buffer);
     if (n > 0) {
-      WriteAll(kept_fd_, std::string_view(buffer, static_cast<std::size_t>(n)));
+      const std::string_view read_now(buffer, static_cast<std::size_t>(n));
+      WriteAll(kept_fd_, read_now);
+      if (line_written) SplitLines(read_now, line_written);
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     return;
+  }
+}
+
+void HeldErrors::SplitLines(std::string_view text, const std::function<void(std::string_view line)>& line_written) {
+  for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
+    line_.append(text.substr(0, end));
+    line_written(line_);
+    line_.clear();
+    text.remove_prefix(end + 1);
+  }
+  // A line that never ends is told in parts, rather than held without limit.
+  line_.append(text);
+  if (line_.size() >= kLongestLine) {
+    line_written(line_);
+    line_.clear();
   }
 }
 

@@ -15,6 +15,9 @@ constexpr char32_t kBreakCharacter = 28;  // Ctrl+\ as raw input gives it
 constexpr std::string_view kPasteEnd = "\033[201~";
 // A control sequence longer than this is no key and is dropped unread.
 constexpr std::size_t kMaxSequence = 32;
+// An answer the terminal sends as a string is at most this long: past it,
+// what follows is read as keys.
+constexpr std::size_t kMaxString = 256;
 
 Decoded Both(Decoded a, Decoded b) { return std::max(a, b); }
 
@@ -39,6 +42,7 @@ Decoded TerminalInputDecoder::Character(char32_t ch, HostTime now, InputSink& si
     case State::kEscape: return AfterEscape(ch, sink);
     case State::kSs3: state_ = State::kText; return Decoded::kNothing;  // ESC O and one more: an unknown key
     case State::kCsi: return InSequence(ch);
+    case State::kString: return InString(ch);
     case State::kPaste: return Pasted(ch, sink);
   }
   return Decoded::kNothing;
@@ -52,6 +56,7 @@ Decoded TerminalInputDecoder::Key(const TerminalKey& key, HostTime now, InputSin
     case State::kSs3: state_ = State::kText; return Decoded::kNothing;
     case State::kEscape: escape = Typed(kEscape, sink); break;
     case State::kCsi:
+    case State::kString:
     case State::kText: break;
   }
   state_ = State::kText;
@@ -67,7 +72,8 @@ Decoded TerminalInputDecoder::Idle(HostTime now, InputSink& sink) {
     case State::kText: return Decoded::kNothing;
     case State::kEscape: state_ = State::kText; return Typed(kEscape, sink);
     case State::kSs3:
-    case State::kCsi: state_ = State::kText; return Decoded::kNothing;
+    case State::kCsi:
+    case State::kString: state_ = State::kText; return Decoded::kNothing;
     case State::kPaste: return now - last_input_ >= kPasteQuiet ? CutPaste(sink) : Decoded::kNothing;
   }
   return Decoded::kNothing;
@@ -109,8 +115,8 @@ Decoded TerminalInputDecoder::Typed(char32_t ch, InputSink& sink) {
 }
 
 Decoded TerminalInputDecoder::AfterEscape(char32_t ch, InputSink& sink) {
-  if (ch == 'O' || ch == '[') {
-    state_ = ch == 'O' ? State::kSs3 : State::kCsi;
+  if (ch == 'O' || ch == '[' || ch == '_') {
+    state_ = ch == 'O' ? State::kSs3 : ch == '[' ? State::kCsi : State::kString;
     sequence_.clear();
     return Decoded::kNothing;
   }
@@ -128,6 +134,13 @@ Decoded TerminalInputDecoder::InSequence(char32_t ch) {
   // rather than typed as ESC and text.
   state_ = ended && sequence_ == U"200~" ? State::kPaste : State::kText;
   paste_.clear();
+  return Decoded::kNothing;
+}
+
+Decoded TerminalInputDecoder::InString(char32_t ch) {
+  const bool ended = ch == '\\' && !sequence_.empty() && sequence_.back() == kEscape;
+  sequence_ += ch;
+  if (ended || sequence_.size() >= kMaxString) state_ = State::kText;
   return Decoded::kNothing;
 }
 

@@ -43,7 +43,7 @@ class TerminalInputDecoder {
   std::optional<HostTime> Deadline() const;
 
  private:
-  enum class State { kText, kEscape, kSs3, kCsi, kPaste };
+  enum class State { kText, kEscape, kSs3, kCsi, kString, kPaste };
 
   Decoded Deliver(const TerminalKey& key, InputSink& sink);
   // A character outside any sequence or paste.
@@ -52,6 +52,9 @@ class TerminalInputDecoder {
   Decoded Typed(char32_t ch, InputSink& sink);
   Decoded AfterEscape(char32_t ch, InputSink& sink);
   Decoded InSequence(char32_t ch);
+  // In a string the terminal sends (ESC _ to ESC \\): its answer to a
+  // question, never a key.
+  Decoded InString(char32_t ch);
   Decoded Pasted(char32_t ch, InputSink& sink);
   // Types the paste read so far, having told that its end never came.
   Decoded CutPaste(InputSink& sink);

@@ -56,6 +56,24 @@ struct CellLook {
 // are forgotten past this many.
 constexpr std::size_t kMostLooks = 1 << 16;
 
+// What chafa writes a picture with, for each kind of picture.
+constexpr ChafaTermSeq kSixelSequences[] = {CHAFA_TERM_SEQ_BEGIN_SIXELS, CHAFA_TERM_SEQ_END_SIXELS};
+constexpr ChafaTermSeq kKittySequences[] = {CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1,
+                                            CHAFA_TERM_SEQ_END_KITTY_IMAGE, CHAFA_TERM_SEQ_BEGIN_KITTY_IMAGE_CHUNK,
+                                            CHAFA_TERM_SEQ_END_KITTY_IMAGE_CHUNK};
+
+// A terminal the environment does not make known as showing a kind of
+// picture gets chafa's own sequences for it, and no others, so that its
+// colours stay as the environment has them.
+template <std::size_t N>
+void AddSequences(ChafaTermInfo* info, const ChafaTermSeq (&sequences)[N]) {
+  ChafaTermInfo* fallback = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
+  for (const ChafaTermSeq sequence : sequences)
+    if (!chafa_term_info_have_seq(info, sequence) && chafa_term_info_have_seq(fallback, sequence))
+      chafa_term_info_set_seq(info, sequence, chafa_term_info_get_seq(fallback, sequence), nullptr);
+  chafa_term_info_unref(fallback);
+}
+
 }  // namespace
 
 struct TerminalPicture::Chafa {
@@ -302,15 +320,29 @@ std::optional<std::string_view> ContinuingPiece(std::string_view text, std::stri
   return text;
 }
 
-TerminalPicture::TerminalPicture(char** environment) : chafa_(std::make_unique<Chafa>()) {
+TerminalPicture::TerminalPicture(char** environment, TerminalPictures kind) : chafa_(std::make_unique<Chafa>()) {
   // A frame is a few thousand cells: more threads cost more than they save.
   chafa_set_n_threads(1);
   ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), environment);
   chafa_->term_info = info;
-  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1))
-    chafa_->pixel_mode = CHAFA_PIXEL_MODE_KITTY;
-  else if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS))
-    chafa_->pixel_mode = CHAFA_PIXEL_MODE_SIXELS;
+  if (kind == TerminalPictures::kAuto) {
+    if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1))
+      kind = TerminalPictures::kKitty;
+    else if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS))
+      kind = TerminalPictures::kSixel;
+  }
+  switch (kind) {
+    case TerminalPictures::kKitty:
+      chafa_->pixel_mode = CHAFA_PIXEL_MODE_KITTY;
+      AddSequences(info, kKittySequences);
+      break;
+    case TerminalPictures::kSixel:
+      chafa_->pixel_mode = CHAFA_PIXEL_MODE_SIXELS;
+      AddSequences(info, kSixelSequences);
+      break;
+    case TerminalPictures::kAuto:
+    case TerminalPictures::kBraille: chafa_->pixel_mode = CHAFA_PIXEL_MODE_SYMBOLS; break;
+  }
   const char* colorterm = Lookup(environment, "COLORTERM");
   const bool direct =
       colorterm != nullptr && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);

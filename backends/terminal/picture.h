@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "emulator/command_line/options.h"
 #include "platform/machine.h"
 
 namespace emu {
@@ -32,9 +33,10 @@ std::optional<std::string_view> ContinuingPiece(std::string_view text, std::stri
 
 class TerminalPicture {
  public:
-  // Chooses how pictures are drawn from the environment by which the
-  // terminal is known (NAME=value entries, as environ holds them).
-  explicit TerminalPicture(char** environment);
+  // Draws pictures of the kind given, or for kAuto the kind the environment
+  // by which the terminal is known suggests (NAME=value entries, as environ
+  // holds them); the colours always come from the environment.
+  explicit TerminalPicture(char** environment, TerminalPictures kind = TerminalPictures::kAuto);
   ~TerminalPicture();
   TerminalPicture(const TerminalPicture&) = delete;
   TerminalPicture& operator=(const TerminalPicture&) = delete;

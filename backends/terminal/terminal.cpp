@@ -30,10 +30,13 @@
 #include "backends/terminal/layout.h"
 #include "backends/terminal/output.h"
 #include "backends/terminal/picture.h"
+#include "backends/terminal/picture_query.h"
+#include "backends/terminal/status_line.h"
 #include "backends/terminal/terminfo.h"
 #include "emulator/final_screen.h"
 #include "emulator/message.h"
 #include "emulator/signals.h"
+#include "emulator/wrapped_text.h"
 #include "platform/cp437.h"
 
 extern char** environ;
@@ -43,6 +46,10 @@ namespace emu {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A terminal answers its questions at once; one that does not know them
+// says nothing, and is not waited for past a moment.
+constexpr std::chrono::milliseconds kPictureQueryWait{200};
 
 // The whole milliseconds to wait for a moment, none once it has passed.
 int MillisecondsUntil(HostTime moment) {
@@ -72,6 +79,12 @@ TerminalSize MeasureTerminal() {
   return size;
 }
 
+// A message as the status line tells it: the line is the program's own.
+std::string_view WithoutPrefix(std::string_view line) {
+  if (line.starts_with(kMessagePrefix)) line.remove_prefix(std::string_view(kMessagePrefix).size());
+  return line;
+}
+
 // CP437 glyphs need Unicode output; a terminal that shows chafa's pictures
 // takes UTF-8 whatever the locale says.
 void UseUtf8Characters() {
@@ -86,7 +99,7 @@ class TerminalBackend final : public Backend {
   TerminalBackend& operator=(const TerminalBackend&) = delete;
   ~TerminalBackend() override { Restore(); }
 
-  bool Start(std::string& error);
+  bool Start(TerminalPictures pictures, std::string& error);
 
   void Present(const platform::ShownScreen& screen, const HostStatus& status) override;
   HostTime Now() const override { return Clock::now(); }
@@ -100,13 +113,28 @@ class TerminalBackend final : public Backend {
  private:
   enum class Drawn { kNothing, kText, kGraphics, kSizeProblem };
 
+  // What the terminal says it shows, asked; kAuto when it does not say.
+  TerminalPictures AskPictures();
   void Restore();
   void Draw();
   // Each writes the frame, or what it changes, at the end of out.
   void Frame(std::string& out);
   void TextFrame(std::string& out);
+  void TextCursor(std::string& out);
   void GraphicsFrame(std::string& out);
   void SizeProblemFrame(std::string& out);
+  // The status line: its text wrapped into the bottom rows, over the
+  // program's screen only where the terminal has no rows to spare below it,
+  // a whole row over text and the cells of its words over a picture. Rows
+  // it leaves are cleared before the frame, which draws there anew; it is
+  // drawn after the frame, again on any row the frame wrote.
+  void PlaceStatus();
+  void ClearLeftStatus(std::string& out);
+  void DrawStatus(std::string& out);
+  // The frame writes over rows: a status line there must be drawn again.
+  void FrameWrote(int first_row, int rows);
+  // Some of these rows were cleared since the frame before.
+  bool RowsCleared(int first_row, int rows) const;
   // Clears the screen, to background, when what is drawn changes kind or
   // the screen must be drawn anew; true when it did.
   bool Begin(std::string& out, Drawn drawn, const std::string& background = {});
@@ -135,9 +163,15 @@ class TerminalBackend final : public Backend {
   bool repaint_ = false;
   std::vector<std::string> shown_rows_;  // the text rows or picture pieces the terminal has been sent
   std::string line_;                     // a text row being made
+
+  StatusLine status_line_;
+  std::string status_text_;                 // what the status line says in the frame drawn last
+  std::vector<std::string> status_wanted_;  // by terminal row: the status line's part there
+  std::vector<std::string> status_shown_;   // by terminal row: what the terminal shows of it
+  std::vector<bool> rows_cleared_;          // by terminal row: cleared of a status line
 };
 
-bool TerminalBackend::Start(std::string& error) {
+bool TerminalBackend::Start(TerminalPictures pictures, std::string& error) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     error = "standard input and output are not a terminal";
     return false;
@@ -173,11 +207,26 @@ bool TerminalBackend::Start(std::string& error) {
   // A crash may cut a frame short: CAN ends the control sequence it was in.
   signals_.SetCrashReset("\x18" + controls_.ResetAll());
   WriteAll(controls_.PasteOn());
-  picture_ = std::make_unique<TerminalPicture>(environ);
+  if (pictures == TerminalPictures::kAuto) pictures = AskPictures();
+  picture_ = std::make_unique<TerminalPicture>(environ, pictures);
+  status_shown_.assign(static_cast<std::size_t>(size_.rows), {});
   errors_.Hold();
   signals_.SetCrashErrorFd(errors_.ErrorFd());
   signals_.SetCrashHeldErrors(errors_.KeptFd(), errors_.Fd());
   return true;
+}
+
+TerminalPictures TerminalBackend::AskPictures() {
+  // ncurses has the terminal quiet (no echo, no line editing) and has read
+  // nothing yet: the answers come on standard input ahead of any key.
+  const bool in_multiplexer = std::getenv("TMUX") != nullptr || std::getenv("STY") != nullptr;
+  const PictureReplies replies = AskTerminalPictures(
+      STDIN_FILENO, STDOUT_FILENO, MayAskKitty(std::getenv("TERM"), in_multiplexer), kPictureQueryWait);
+  // Keys typed before or during the question are read as if it had not
+  // been asked; ungetch gives back the last first.
+  for (auto byte = replies.typed.rbegin(); byte != replies.typed.rend(); ++byte)
+    ungetch(static_cast<unsigned char>(*byte));
+  return replies.Kind();
 }
 
 void TerminalBackend::Restore() {
@@ -197,7 +246,8 @@ void TerminalBackend::Restore() {
   picture_.reset();
 }
 
-void TerminalBackend::Present(const platform::ShownScreen& screen, const HostStatus&) {
+void TerminalBackend::Present(const platform::ShownScreen& screen, const HostStatus& status) {
+  status_line_.Update(status, Clock::now());
   graphics_ = screen.graphics;
   if (graphics_) {
     pixels_.assign(screen.pixels.begin(), screen.pixels.end());
@@ -216,12 +266,78 @@ void TerminalBackend::Draw() {
 }
 
 void TerminalBackend::Frame(std::string& out) {
+  PlaceStatus();
+  ClearLeftStatus(out);
   if (size_.columns < platform::kTextColumns)
     SizeProblemFrame(out);
   else if (graphics_)
     GraphicsFrame(out);
   else
     TextFrame(out);
+  DrawStatus(out);
+  if (drawn_ == Drawn::kText) TextCursor(out);
+  rows_cleared_.assign(rows_cleared_.size(), false);
+}
+
+void TerminalBackend::PlaceStatus() {
+  status_text_ = status_line_.Text(Clock::now());
+  const auto rows = static_cast<std::size_t>(size_.rows);
+  status_wanted_.assign(rows, {});
+  rows_cleared_.resize(rows, false);
+  std::vector<std::string> lines = WrappedLines(status_text_, size_.columns);
+  // News is brief: it may cover the whole screen for the few seconds it
+  // shows. The last lines hold the latest.
+  if (lines.size() > rows) lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(rows));
+  const std::size_t top = rows - std::min(rows, lines.size());
+  for (std::size_t i = 0; top + i < rows; ++i) status_wanted_[top + i] = std::move(lines[i]);
+}
+
+void TerminalBackend::ClearLeftStatus(std::string& out) {
+  for (std::size_t row = 0; row < status_shown_.size() && row < status_wanted_.size(); ++row) {
+    std::string& shown = status_shown_[row];
+    if (shown.empty() || shown == status_wanted_[row]) continue;
+    if (controls_.ClearToEnd().empty()) {
+      repaint_ = true;  // nothing clears a row but a whole new screen
+      return;
+    }
+    // In the margins of a picture the terminal shows the monitor's black.
+    out += controls_.PlainAttributes();
+    if (drawn_ == Drawn::kGraphics) out += picture_->BlackBackground();
+    out += controls_.MoveTo(static_cast<int>(row), 0);
+    out += controls_.ClearToEnd();
+    out += controls_.PlainAttributes();
+    shown.clear();
+    rows_cleared_[row] = true;
+  }
+}
+
+void TerminalBackend::DrawStatus(std::string& out) {
+  status_shown_.resize(status_wanted_.size());
+  for (std::size_t row = 0; row < status_wanted_.size(); ++row) {
+    const std::string& wanted = status_wanted_[row];
+    std::string& shown = status_shown_[row];
+    if (wanted.empty() || wanted == shown) continue;
+    out += controls_.MoveTo(static_cast<int>(row), 0);
+    out += controls_.PlainAttributes();
+    out += controls_.Reverse();
+    out += wanted;
+    out += controls_.PlainAttributes();
+    // Over text, the rest of the row would read on from the line; a picture
+    // shows whole beside it.
+    if (drawn_ != Drawn::kGraphics) out += controls_.ClearToEnd();
+    shown = wanted;
+  }
+}
+
+void TerminalBackend::FrameWrote(int first_row, int rows) {
+  for (int row = std::max(0, first_row); row < first_row + rows && row < static_cast<int>(status_shown_.size()); ++row)
+    status_shown_[static_cast<std::size_t>(row)].clear();
+}
+
+bool TerminalBackend::RowsCleared(int first_row, int rows) const {
+  for (int row = std::max(0, first_row); row < first_row + rows && row < static_cast<int>(rows_cleared_.size()); ++row)
+    if (rows_cleared_[static_cast<std::size_t>(row)]) return true;
+  return false;
 }
 
 bool TerminalBackend::Begin(std::string& out, Drawn drawn, const std::string& background) {
@@ -236,6 +352,7 @@ bool TerminalBackend::Begin(std::string& out, Drawn drawn, const std::string& ba
   out += controls_.Clear();
   out += controls_.PlainAttributes();
   out += controls_.ShowCursor(false);
+  status_shown_.assign(static_cast<std::size_t>(size_.rows), {});
   return true;
 }
 
@@ -254,12 +371,19 @@ void TerminalBackend::TextFrame(std::string& out) {
     line_.clear();
     for (int x = 1; x <= length; ++x) platform::AppendUtf8(line_, platform::Cp437ToUnicode(text_.At(x, top + y)));
     std::string& shown = shown_rows_[static_cast<std::size_t>(y)];
+    if (RowsCleared(y, 1)) shown.clear();
     if (line_ == shown) continue;
     out += controls_.MoveTo(y, 0);
     out += line_;
     out += controls_.ClearToEnd();
+    FrameWrote(y, 1);
     shown = line_;
   }
+}
+
+void TerminalBackend::TextCursor(std::string& out) {
+  const int rows = std::min(size_.rows, platform::kTextRows);
+  const int top = TextWindowTop(text_.CursorRow(), size_.rows);
   const int cursor_y = text_.CursorRow() - top;
   const bool cursor_shown = cursor_y >= 0 && cursor_y < rows;
   if (cursor_shown) out += controls_.MoveTo(cursor_y, text_.CursorColumn() - 1);
@@ -268,11 +392,18 @@ void TerminalBackend::TextFrame(std::string& out) {
 }
 
 void TerminalBackend::SizeProblemFrame(std::string& out) {
+  if (drawn_ == Drawn::kSizeProblem && RowsCleared(0, size_.rows)) repaint_ = true;
   if (!Begin(out, Drawn::kSizeProblem)) return;  // shown already
-  const std::string line = SizeNeeded(size_.cell_aspect).substr(0, static_cast<std::size_t>(size_.columns));
-  const int left = (size_.columns - static_cast<int>(line.size())) / 2;
-  out += controls_.MoveTo(std::max(0, (size_.rows - 1) / 2), std::max(0, left));
-  out += line;
+  // Each line centred, the lines together in the middle; the words are our
+  // own, in ASCII, a byte a cell.
+  const std::vector<std::string> lines = WrappedLines(SizeNeeded(size_.cell_aspect), size_.columns);
+  const int shown = std::min(static_cast<int>(lines.size()), size_.rows);
+  const int top = (size_.rows - shown) / 2;
+  for (int i = 0; i < shown; ++i) {
+    const std::string& line = lines[static_cast<std::size_t>(i)];
+    out += controls_.MoveTo(top + i, std::max(0, (size_.columns - static_cast<int>(line.size())) / 2));
+    out += line;
+  }
 }
 
 void TerminalBackend::GraphicsFrame(std::string& out) {
@@ -298,7 +429,11 @@ void TerminalBackend::GraphicsFrame(std::string& out) {
   for (std::size_t i = 0; i < picture.size(); ++i) {
     const PicturePiece& piece = picture[i];
     std::string& shown = shown_rows_[i];
+    // Characters fill a row a piece; pixels, the whole picture.
+    const int piece_rows = symbols ? 1 : rect->rows;
+    if (RowsCleared(rect->top + piece.row, piece_rows)) shown.clear();
     if (piece.text == shown) continue;
+    FrameWrote(rect->top + piece.row, piece_rows);
     const bool follows = piece.row == cursor_row && piece.column == cursor_column;
     const auto continuing = follows ? ContinuingPiece(piece.text, picture_->BlackBackground()) : std::nullopt;
     if (continuing) {
@@ -317,6 +452,8 @@ void TerminalBackend::GraphicsFrame(std::string& out) {
 
 void TerminalBackend::FollowResize() {
   size_ = MeasureTerminal();
+  status_shown_.assign(static_cast<std::size_t>(size_.rows), {});
+  rows_cleared_.assign(static_cast<std::size_t>(size_.rows), false);
   repaint_ = true;
   output_.FrameWaiting();
 }
@@ -328,8 +465,10 @@ void TerminalBackend::WaitInput(InputSink& sink, std::optional<HostTime> until) 
       return;
     }
     if (signals_.TakeResize()) FollowResize();
+    errors_.Drain([this](std::string_view line) { status_line_.Tell(WithoutPrefix(line), Clock::now()); });
+    // The status line changes as news comes and grows old.
+    if (status_line_.Text(Clock::now()) != status_text_) output_.FrameWaiting();
     Draw();
-    errors_.Drain();
     if (ReadTerminalKeys(sink, key_codes_, decoder_)) return;
     int wait_ms = -1;
     if (until) {
@@ -339,7 +478,8 @@ void TerminalBackend::WaitInput(InputSink& sink, std::optional<HostTime> until) 
     }
     // An unfinished paste is looked at again once it has been quiet long
     // enough to be cut.
-    if (const auto deadline = decoder_.Deadline()) {
+    for (const auto deadline : {decoder_.Deadline(), status_line_.NextChange(Clock::now())}) {
+      if (!deadline) continue;
       const int left = MillisecondsUntil(*deadline);
       wait_ms = wait_ms < 0 ? left : std::min(wait_ms, left);
     }
@@ -369,9 +509,9 @@ void TerminalBackend::Finish(const platform::TextScreen& final_screen, const Hos
 
 }  // namespace
 
-std::unique_ptr<Backend> MakeTerminalBackend(const Options&, std::string& error) {
+std::unique_ptr<Backend> MakeTerminalBackend(const Options& options, std::string& error) {
   auto backend = std::make_unique<TerminalBackend>();
-  if (!backend->Start(error)) return nullptr;
+  if (!backend->Start(options.terminal_pictures, error)) return nullptr;
   return backend;
 }
 

@@ -22,6 +22,7 @@ std::string Capability(const char* name) {
 void TerminalControls::Load() {
   move_ = Capability("cup");
   plain_ = Capability("sgr0");
+  reverse_ = Capability("rev");
   clear_ = Capability("clear");
   clear_to_end_ = Capability("el");
   cursor_on_ = Capability("cnorm");

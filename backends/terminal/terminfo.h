@@ -22,6 +22,8 @@ class TerminalControls {
   // ResetModes, and leaves the alternate screen, as ncurses would on exit.
   std::string ResetAll() const { return reset_modes_ + leave_screen_; }
   const std::string& PlainAttributes() const { return plain_; }
+  // Reverse video, for the status line; empty where the terminal has none.
+  const std::string& Reverse() const { return reverse_; }
   // Clears the screen.
   const std::string& Clear() const { return clear_; }
   // Clears from the cursor to the end of its line; empty where the terminal
@@ -41,6 +43,7 @@ class TerminalControls {
  private:
   std::string move_;
   std::string plain_;
+  std::string reverse_;
   std::string clear_;
   std::string clear_to_end_;
   std::string cursor_on_;

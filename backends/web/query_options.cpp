@@ -11,7 +11,7 @@ namespace emu {
 
 namespace {
 
-// Every other option of the command line is refused as its alone.
+// Every other option belongs to the command line alone and is refused.
 constexpr std::array<std::string_view, 3> kPageOptions{"adapter", "fps", "keys"};
 
 QueryOutcome Refuse(const std::string& message) { return {std::nullopt, {}, Message(message)}; }

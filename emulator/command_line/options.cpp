@@ -45,6 +45,13 @@ constexpr std::array<std::pair<std::string_view, Video>, 4> kVideos{{
     {"headless", Video::kHeadless},
 }};
 
+constexpr std::array<std::pair<std::string_view, TerminalPictures>, 4> kTerminalPictures{{
+    {"auto", TerminalPictures::kAuto},
+    {"braille", TerminalPictures::kBraille},
+    {"sixel", TerminalPictures::kSixel},
+    {"kitty", TerminalPictures::kKitty},
+}};
+
 // The formats --record and --record-format take, in the order --help lists
 // them.
 constexpr std::array kRecordingFormats = {RecordingFormat::kMp4, RecordingFormat::kWebm, RecordingFormat::kMkv,
@@ -124,6 +131,7 @@ enum OptionIndex {
   kRecordOption,
   kRecordFormatOption,
   kPicturesOption,
+  kTerminalPicturesOption,
   kHelpOption,
   kVersionOption,
   kOptionCount
@@ -149,6 +157,10 @@ const std::array<OptionRow, kOptionCount>& OptionTable() {
       {"record-format", 0, "FORMAT", "what Ctrl+F7 records: " + OneOfFormats(kRecordingFormats, FormatName) + " [mp4]",
        FormatNames(kRecordingFormats, FormatName)},
       {"pictures", 0, "DIR", "folder for the emulator keys' pictures [Nebulor in the desktop's pictures folder]"},
+      {"terminal-pictures", 0, "KIND",
+       "how a terminal draws the animation: " + OneOfNames(kTerminalPictures) +
+           "; auto asks the terminal which of sixel and kitty pictures it shows, and draws braille where it shows "
+           "neither [auto]"},
       {"help", 'h', nullptr, "show this help and exit"},
       {"version", 0, nullptr, "show the version and licence and exit"},
   }};
@@ -312,6 +324,12 @@ std::string Apply(int index, std::string_view value, const std::string& spelled,
       if (format == kRecordingFormats.end())
         return spelled + " takes " + FormatNamesByValue() + ", not " + Quoted(value);
       options.record_format = *format;
+      return "";
+    }
+    case kTerminalPicturesOption: {
+      const auto kind = Lookup(kTerminalPictures, value);
+      if (!kind) return "--terminal-pictures takes " + OneOfNames(kTerminalPictures) + ", not " + Quoted(value);
+      options.terminal_pictures = *kind;
       return "";
     }
     case kPicturesOption:

@@ -14,6 +14,9 @@
 namespace emu {
 
 enum class Video { kAuto, kWindow, kTerminal, kHeadless };
+// How the terminal draws graphics frames: as the terminal answers when
+// asked (auto), or one kind whatever it says.
+enum class TerminalPictures { kAuto, kBraille, kSixel, kKitty };
 
 struct Options {
   Video video = Video::kAuto;
@@ -25,6 +28,7 @@ struct Options {
   std::string record;    // recording of every shown frame, when set
   std::string pictures;  // folder for the emulator keys' pictures; empty: the desktop's
   RecordingFormat record_format = RecordingFormat::kMp4;  // of recordings the keys start
+  TerminalPictures terminal_pictures = TerminalPictures::kAuto;
   bool operator==(const Options&) const = default;
 };
 

@@ -364,5 +364,100 @@ wait_for_exit overflow && check_eq "exit code after a stack overflow" $((128 + $
 check_eq "stack overflow: crash line" "nebulor: the program crashed (SIGSEGV)" "$(screen overflow | grep 'nebulor:')"
 check_restored overflow
 
+# Each emulator key tells what it did for a few seconds on a status line.
+# With rows to spare below the text screen, the line takes the bottom one
+# and the program's rows stay as they were.
+# The screen less the blanks that end its rows: cells cleared after a
+# longer line count as written.
+trimmed_screen() { screen "$1" | sed 's/ *$//'; }
+status_says() {  # session row pattern (extended): the whole row matches
+  for _ in $(seq "$patience"); do
+    trimmed_screen "$1" | sed -n "$2p" | LC_ALL=C.UTF-8 grep -qE -- "^$3\$" && return 0
+    sleep 0.1
+  done
+  fail "$1: row $2 is [$(row "$1" "$2")], not [$3]"
+}
+start status 100 30 --pictures="$work/status-pictures"
+wait_for_text status "Input the # of spokes"
+dialog=$(screen status | head -n 25)
+picture_name="$work/status-pictures/nebulor-[0-9]{8}-[0-9]{6}"
+keys status C-] s
+status_says status 30 "screenshot saved to $picture_name\.png"
+keys status C-] p
+status_says status 30 "paused( - screenshot saved to .*)?"
+keys status C-] +
+status_says status 30 "75 fps - paused( - .*)?"
+keys status C-] -
+status_says status 30 "60 fps - paused( - .*)?"
+keys status C-] p
+status_says status 30 "(60 fps - )?running( - .*)?"
+keys status C-] r
+status_says status 30 "(.* - )?recording to $picture_name\.mp4"
+keys status C-] r
+status_says status 30 "(.* - )?recording saved to $picture_name\.mp4"
+check_eq "the dialog beside the status line" "$dialog" "$(screen status | head -n 25)"
+# The news grows old and the line goes, the dialog waiting for a key.
+status_says status 30 ""
+check_eq "the dialog once the status line has gone" "$dialog" "$(screen status | head -n 25)"
+keys status 'C-\'
+wait_for_exit status && check_eq "exit code after the status keys" 0 "$(cat "$work/status.rc")"
+check_restored status
+
+# What the emulator says while the run goes on shows there too: a picture
+# the key script asks for on a full disk.
+start fulldisk 100 30 '"--keys=<text /dev/full>"'
+status_says fulldisk 30 "cannot write /dev/full: No space left on device"
+keys fulldisk 'C-\'
+wait_for_exit fulldisk && check_eq "exit code after a file not written" 1 "$(cat "$work/fulldisk.rc")"
+
+# Without a row to spare, the line covers the bottom row while it shows,
+# and the row comes back as it was: in the dialog, and beside the picture,
+# whose cells stay as they are drawn.
+start covered 80 25
+wait_for_text covered "Input the # of spokes"
+dialog=$(screen covered)
+keys covered C-] p
+status_says covered 25 "paused"
+check_eq "the dialog over the status line" "$(head -n 24 <<<"$dialog")" "$(screen covered | head -n 24)"
+keys covered C-] p
+status_says covered 25 "running"
+for _ in $(seq "$patience"); do
+  [ "$(screen covered)" == "$dialog" ] && break
+  sleep 0.1
+done
+check_eq "the dialog's last row once the status line has gone" "$dialog" "$(screen covered)"
+keys covered 'C-\'
+wait_for_exit covered && check_eq "exit code after the covered status line" 0 "$(cat "$work/covered.rc")"
+start overpicture 100 30
+wait_for_text overpicture "Input the # of spokes"
+accept_dialog overpicture
+wait_for_picture overpicture
+keys overpicture C-] p
+status_says overpicture 30 "paused    ⣇⣀⣀.*"
+keys overpicture C-] p
+status_says overpicture 30 "          ⣇⣀⣀.*"
+keys overpicture Escape
+wait_for_exit overpicture && check_eq "exit code after the status over a picture" 0 "$(cat "$work/overpicture.rc")"
+
+# In a terminal of 20x5 every line is wrapped to the width: what the
+# terminal needs, in the middle, and a message on the status line, which
+# covers it for a few seconds.
+start tiny 100 30
+wait_for_text tiny "Input the # of spokes"
+tm resize-window -t tiny -x 20 -y 5
+needs="  Nebulor needs at|least 80 columns and|      10 rows"
+status_says tiny 3 "least 80 columns and"
+check_eq "the size needed at 20x5" "|$needs|" "$(trimmed_screen tiny | paste -sd '|')"
+tm set-buffer -b pasted $'\xe2\x82\xac'
+tm paste-buffer -p -d -b pasted -t tiny
+status_says tiny 2 "left out of the"
+check_eq "a message at 20x5" "|left out of the|paste: 1 character|that code page 437|cannot show" \
+  "$(trimmed_screen tiny | paste -sd '|')"
+status_says tiny 3 "least 80 columns and"
+check_eq "the size needed at 20x5 after the message" "|$needs|" "$(trimmed_screen tiny | paste -sd '|')"
+keys tiny 'C-\'
+wait_for_exit tiny && check_eq "exit code at 20x5" 0 "$(cat "$work/tiny.rc")"
+check_restored tiny
+
 [ "$failures" -eq 0 ] && echo "all terminal runs passed"
 exit $((failures > 0))

@@ -8,6 +8,8 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "backends/terminal/held_errors.h"
 
@@ -70,6 +72,27 @@ TEST_F(HeldErrorsTest, LinesWaitUntilTheTerminalIsRestoredAndComeOutInOrder) {
     Say("held by no one\n");
   }
   EXPECT_EQ(Arrived(master_), "held by no one\n");
+}
+
+TEST_F(HeldErrorsTest, EachFinishedLineIsToldAsItIsDrained) {
+  HeldErrors errors;
+  errors.Hold();
+  ASSERT_GE(errors.Fd(), 0);
+  std::vector<std::string> told;
+  const auto tell = [&told](std::string_view line) { told.emplace_back(line); };
+  Say("one\ntw");
+  errors.Drain(tell);
+  EXPECT_EQ(told, (std::vector<std::string>{"one"}));
+  Say("o\n\nthree\n");
+  errors.Drain(tell);
+  EXPECT_EQ(told, (std::vector<std::string>{"one", "two", "", "three"}));
+  // A line that never ends is told in parts.
+  Say(std::string(5000, 'x').c_str());
+  errors.Drain(tell);
+  ASSERT_EQ(told.size(), 5u);
+  EXPECT_EQ(told.back(), std::string(4096, 'x'));
+  errors.Release();
+  EXPECT_EQ(Arrived(master_), "one\ntwo\n\nthree\n" + std::string(5000, 'x'));
 }
 
 TEST(HeldErrors, StandardErrorThatIsNoTerminalIsLeftAlone) {

@@ -130,6 +130,9 @@ TEST(TerminalDecoder, EscapeSequencesKeysAndTheEmulatorPrefix) {
       {"an unknown SS3 key is dropped", U"\033OPa", "K97.0 "},
       {"a sequence cut off by the input running dry", U"\033[12\uE000a", "K97.0 "},
       {"a sequence with no final byte ends after 32", U"\033[" + std::u32string(32, U'1') + U"a", "K97.0 "},
+      {"the terminal's answer in a string is dropped", U"\033_Gi=31;OK\033\\a", "K97.0 "},
+      {"a string cut off by the input running dry", U"\033_Gi=31\uE000a", "K97.0 "},
+      {"a string ends after 256", U"\033_" + std::u32string(256, U'1') + U"a", "K97.0 "},
       {"prefix then s", U"\x1Ds", "C0 "},
       {"prefix twice types it", U"\x1D\x1D", "K29.0 "},
       {"prefix then an unknown sequence keeps waiting", U"\x1D\033[Xp", "C2 "},
@@ -204,7 +207,7 @@ TEST(TerminalDecoder, APasteIsCutAtItsSizeLimit) {
 // Ctrl+\ ends the run whatever it comes after; a paste it cuts is dropped.
 TEST(TerminalDecoder, CtrlBackslashBreaksAtEveryMoment) {
   const std::u32string before[] = {
-      U"", U"\033", U"\033O", U"\033[", U"\033[1;", U"\x1D", U"\033[200~", U"\033[200~ab\033[20",
+      U"", U"\033", U"\033O", U"\033[", U"\033[1;", U"\x1D", U"\033[200~", U"\033[200~ab\033[20", U"\033_Gi",
   };
   for (const std::u32string& stream : before) {
     SCOPED_TRACE(stream.size());

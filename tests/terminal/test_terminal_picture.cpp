@@ -501,3 +501,39 @@ TEST(TerminalPicture, APixelAtTheEdgeOfAPieceIsDrawnWhereItGoes) {
 }
 
 }  // namespace
+
+// A kind asked for is drawn whatever the environment says, with the
+// colours the environment gives; auto takes the environment's.
+TEST(TerminalPicture, AKindAskedForOverridesTheEnvironment) {
+  std::vector<std::uint8_t> pixels(320 * 200, 0);
+  pixels[50 * 320 + 100] = 14;
+  const platform::ShownScreen frame{true, nullptr, 320, 200, 16, pixels};
+  using emu::TerminalPictures;
+  const struct {
+    const char* term;
+    TerminalPictures kind;
+    const char* starts;  // nullptr: braille
+    const char* black;
+  } cases[] = {
+      {"TERM=xterm-256color", TerminalPictures::kSixel, "\033P0;0;", "\033[48;2;0;0;0m"},
+      {"TERM=xterm-256color", TerminalPictures::kKitty, "\033_G", "\033[48;2;0;0;0m"},
+      {"TERM=xterm-256color", TerminalPictures::kAuto, nullptr, "\033[48;2;0;0;0m"},
+      {"TERM=mlterm", TerminalPictures::kBraille, nullptr, "\033[48;5;16m"},
+      {"TERM=mlterm", TerminalPictures::kAuto, "\033P0;0;", "\033[48;5;16m"},
+  };
+  for (const auto& c : cases) {
+    std::string entry = c.term;
+    char* environment[] = {entry.data(), nullptr};
+    emu::TerminalPicture picture(environment, c.kind);
+    SCOPED_TRACE(std::string(c.term) + " kind " + std::to_string(static_cast<int>(c.kind)));
+    EXPECT_EQ(picture.BlackBackground(), c.black);
+    const auto& printed = picture.Print(frame, 40, 15, 10, 20);
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(picture.Symbols(), c.starts == nullptr);
+    if (c.starts != nullptr) {
+      ASSERT_EQ(printed.size(), 1u);
+      EXPECT_TRUE(printed.front().text.starts_with(c.starts))
+          << testing::PrintToString(printed.front().text.substr(0, 8));
+    }
+  }
+}

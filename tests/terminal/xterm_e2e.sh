@@ -21,10 +21,10 @@ SH
 xterm -xrm '' -geometry 100x30+0+0 -e env LANG=C.UTF-8 bash --norc --noprofile "$work/run.sh" &
 children+=($!)
 
-# Counts the black pixels of a screenshot of xterm's window, and the white
-# ones beside black (the views' frames).
+# Counts the black pixels of a screenshot of xterm's window (or of the one
+# named), and the white ones beside black (the views' frames).
 screenshot() {
-  xwd -id "$(cat "$work/window")" -silent >"$work/shot.xwd" 2>/dev/null || return 1
+  xwd -id "${1:-$(cat "$work/window")}" -silent >"$work/shot.xwd" 2>/dev/null || return 1
   python3 - "$work/shot.xwd" <<'PY'
 import struct, sys
 data = open(sys.argv[1], "rb").read()
@@ -78,4 +78,53 @@ for _ in $(seq 300); do
   sleep 0.1
 done
 [ "$(cat "$work/rc" 2>/dev/null)" == 0 ] || fail "exit code after SIGTERM: $(cat "$work/rc" 2>/dev/null) $(cat "$work/err")"
+
+# Asked what it shows, xterm as a VT340 answers sixel graphics, and gets
+# sixel pictures; as it starts, it names none, and gets braille. What the
+# program wrote is in xterm's log of the run.
+pictures_run() {  # name xterm-options...
+  local name=$1 run=$work/$1
+  shift
+  mkdir "$run"
+  cat >"$run/run.sh" <<SH
+echo "\$WINDOWID" >"$run/window"
+bash -c 'echo \$\$ >"$run/pid"; exec "$nebulor" --video=terminal --keys="<Enter*9>" 2>"$run/err"'
+echo \$? >"$run/rc"
+SH
+  xterm -xrm '' "$@" -geometry 100x30+0+0 -l -lf "$run/log" -e env LANG=C.UTF-8 bash --norc --noprofile "$run/run.sh" &
+  children+=($!)
+  for _ in $(seq 300); do
+    [ -s "$run/pid" ] && [ -s "$run/window" ] && break
+    sleep 0.1
+  done
+  [ -s "$run/pid" ] || fail "$name: the program did not start in xterm"
+  local counts= deadline=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    counts=$(screenshot "$(cat "$run/window")") || fail "$name: no screenshot"
+    [[ $counts =~ black=([0-9]+)\ white=([0-9]+)\ framed=([0-9]+) ]] || fail "$name: screenshot: $counts"
+    [ "${BASH_REMATCH[1]}" -gt 100000 ] && [ "${BASH_REMATCH[3]}" -gt 1000 ] && break
+    counts=
+    sleep 0.2
+  done
+  [ -n "$counts" ] || fail "$name: no views on black with white frames: $(cat "$run/err")"
+  kill -TERM "$(cat "$run/pid")"
+  for _ in $(seq 300); do
+    [ -s "$run/rc" ] && break
+    sleep 0.1
+  done
+  [ "$(cat "$run/rc" 2>/dev/null)" == 0 ] || fail "$name: exit code after SIGTERM: $(cat "$run/rc" 2>/dev/null)"
+}
+sixels() { LC_ALL=C grep -c $'\eP0;0;' "$work/$1/log"; }
+braille() { LC_ALL=C grep -cP '\xe2[\xa0-\xa3]' "$work/$1/log"; }
+
+pictures_run vt340 -ti vt340
+[ "$(sixels vt340)" -gt 0 ] || fail "no sixel pictures in xterm -ti vt340"
+[ "$(braille vt340)" == 0 ] || fail "braille in xterm -ti vt340"
+echo "ok: xterm -ti vt340 shows sixel pictures"
+
+pictures_run plain
+[ "$(sixels plain)" == 0 ] || fail "sixel pictures in an xterm that shows none"
+[ "$(braille plain)" -gt 0 ] || fail "no braille in an xterm that shows no sixel"
+echo "ok: an xterm without sixel shows braille"
+
 echo "all xterm runs passed"
