@@ -118,6 +118,12 @@ ScriptParse ParseKeyScript(std::string_view script) {
         const auto polls = Number(argument, kMaxScriptCount);
         if (!polls) return fail(at, "<wait N> needs a whole number of polls up to " + std::to_string(kMaxScriptCount));
         parse.items.emplace_back(ScriptWait{*polls});
+      } else if (SameName(directive, "back") || SameName(directive, "forward")) {
+        const auto frames = Number(argument, kMaxScriptCount);
+        if (!frames)
+          return fail(at, "<" + std::string(directive) + " N> needs a whole number of frames up to " +
+                              std::to_string(kMaxScriptCount));
+        parse.items.emplace_back(ScriptMove{SameName(directive, "back") ? -*frames : *frames});
       } else if (SameName(directive, "shot") || SameName(directive, "text")) {
         if (argument.empty()) return fail(at, "<" + std::string(directive) + " FILE> needs a file name");
         if (SameName(directive, "shot"))
@@ -129,6 +135,8 @@ ScriptParse ParseKeyScript(std::string_view script) {
       }
     } else if (SameName(inside, "break")) {
       parse.items.emplace_back(ScriptBreak{});
+    } else if (SameName(inside, "pause")) {
+      parse.items.emplace_back(ScriptPause{});
     } else {
       const std::size_t star = inside.find('*');
       const std::string_view name = inside.substr(0, star);

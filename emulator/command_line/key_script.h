@@ -35,10 +35,19 @@ struct ScriptText {
 struct ScriptBreak {
   bool operator==(const ScriptBreak&) const = default;
 };
+// <back N> and <forward N>: the animation's frame N frames before or after
+// the one shown (negative frames go back).
+struct ScriptMove {
+  int frames = 0;
+  bool operator==(const ScriptMove&) const = default;
+};
+struct ScriptPause {
+  bool operator==(const ScriptPause&) const = default;
+};
 
-using ScriptItem = std::variant<ScriptKeys, ScriptWait, ScriptShot, ScriptText, ScriptBreak>;
+using ScriptItem = std::variant<ScriptKeys, ScriptWait, ScriptShot, ScriptText, ScriptBreak, ScriptMove, ScriptPause>;
 
-// The largest N of <Name*N> and <wait N>.
+// The largest N of <Name*N>, <wait N>, <back N> and <forward N>.
 inline constexpr int kMaxScriptCount = 1'000'000'000;
 // The largest key script file that --keys=@FILE reads.
 inline constexpr std::size_t kMaxScriptFileBytes = 1 << 20;

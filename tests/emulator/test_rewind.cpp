@@ -1,0 +1,203 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Going back and forth through the animation, on the program itself: every
+// frame shown after a move, and every state the program holds then, is the
+// one the first pass through that frame had, bit for bit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <random>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/driver.h"
+#include "emulator/emulator.h"
+#include "platform/pc_memory.h"
+#include "sim/state.h"
+#include "tests/emulator/fake_backend.h"
+
+namespace emu {
+namespace {
+
+using test_support::FakeBackend;
+
+// 30 spokes of 50 stars, the most there can be, and an intruder that passes
+// close by.
+constexpr const char* kDialog =
+    "<C-x>30<Enter><C-x>50<Enter><C-x>0.75<Enter><C-x>-60<Enter><C-x>25<Enter><C-x>8<Enter><C-x>0.4<Enter>"
+    "<C-x>-0.15<Enter><C-x>-0.05<Enter>";
+
+// FNV-1a, eight bytes a step: a frame's memory and pixels are hashed
+// thousands of times.
+void Mix(std::uint64_t& hash, std::span<const std::byte> bytes) {
+  std::size_t at = 0;
+  for (; at + 8 <= bytes.size(); at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + at, 8);
+    hash = (hash ^ word) * 0x100000001b3ull;
+  }
+  for (; at < bytes.size(); ++at) hash = (hash ^ static_cast<std::uint8_t>(bytes[at])) * 0x100000001b3ull;
+}
+
+// The program's records, the picture shown and both pages, the hidden one
+// too.
+std::uint64_t FrameHash(const platform::ShownScreen& screen) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  Mix(hash, platform::ProgramMemory());
+  Mix(hash, std::as_bytes(screen.pixels));
+  const platform::GraphicsDevice& graphics = platform::CurrentMachine().Graphics();
+  for (int page = 0; page < platform::GraphicsDevice::kPages; ++page) Mix(hash, std::as_bytes(graphics.Page(page)));
+  return hash;
+}
+
+// The simulation's state alone, which an end leaves as it was.
+std::uint64_t SimulationHash() {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  Mix(hash, std::as_bytes(std::span(&StarSet, 1)));
+  Mix(hash, std::as_bytes(std::span(&Target, 1)));
+  Mix(hash, std::as_bytes(std::span(&Intruder, 1)));
+  return hash;
+}
+
+// A headless host that tells each frame of the animation it is shown.
+class FrameWatch final : public Backend {
+ public:
+  using Seen = std::function<void(const platform::ShownScreen&, const HostStatus&)>;
+  explicit FrameWatch(Seen seen) : seen_(std::move(seen)) {}
+  void Present(const platform::ShownScreen& screen, const HostStatus& status) override {
+    if (screen.graphics && status.frame >= 0) seen_(screen, status);
+  }
+  HostTime Now() const override { return {}; }
+  void WaitInput(InputSink&, std::optional<HostTime>) override {}
+  bool Watched() const override { return false; }
+  void Finish(const platform::TextScreen&, const HostStatus&) override {}
+
+ private:
+  Seen seen_;
+};
+
+// Each run starts from the program's memory as loaded, as in a process of
+// its own: a record such as StopRequested keeps what the run before left.
+void StartAsLoaded() {
+  const std::span<std::byte> memory = platform::ProgramMemory();
+  static const std::vector<std::byte> loaded(memory.begin(), memory.end());
+  std::copy(loaded.begin(), loaded.end(), memory.begin());
+}
+
+void RunKeys(const std::string& keys, platform::Adapter adapter, Backend& backend) {
+  StartAsLoaded();
+  ScriptParse script = ParseKeyScript(keys);
+  ASSERT_EQ(script.error, "") << keys;
+  Options options;
+  options.video = Video::kHeadless;
+  options.adapter = adapter;
+  Emulator emulator(options, std::move(script.items), backend);
+  ::testing::internal::CaptureStderr();
+  emulator.Run(NebulorMain);
+  ::testing::internal::GetCapturedStderr();
+}
+
+struct FirstPass {
+  std::map<long long, std::uint64_t> frames;
+  std::map<long long, std::uint64_t> simulation;
+};
+
+FirstPass RunFirstPass(platform::Adapter adapter, int polls) {
+  FirstPass pass;
+  FrameWatch watch([&pass](const platform::ShownScreen& screen, const HostStatus& status) {
+    // A poll that takes a key shows its frame again.
+    const auto [at, added] = pass.frames.emplace(status.frame, FrameHash(screen));
+    EXPECT_EQ(at->second, FrameHash(screen)) << "frame " << status.frame << " shown again otherwise";
+    pass.simulation[status.frame] = SimulationHash();
+  });
+  RunKeys(std::string(kDialog) + "<wait " + std::to_string(polls) + "><Esc>", adapter, watch);
+  return pass;
+}
+
+class Rewind : public ::testing::TestWithParam<platform::Adapter> {};
+
+INSTANTIATE_TEST_SUITE_P(Adapters, Rewind, ::testing::Values(platform::Adapter::kVga, platform::Adapter::kCga),
+                         [](const auto& test) { return std::string(AdapterName(test.param)); });
+
+// Random moves over thousands of frames while running, a key taken while
+// rewound, then paused moves and a frame advance past the newest.
+TEST_P(Rewind, EveryFrameShownAfterAMoveIsTheFirstPassesBitForBit) {
+  const FirstPass first = RunFirstPass(GetParam(), 3600);
+  ASSERT_GT(first.frames.size(), 3500u);
+
+  std::mt19937 random(20261225);
+  std::string keys = std::string(kDialog) + "<wait 3000>";
+  std::vector<long long> asked;
+  long long at = -1;  // the frame shown, once the first moves are known
+  // Found out from the first pass: the frame shown after <wait 3000>.
+  FrameWatch probe([&at](const platform::ShownScreen&, const HostStatus& status) { at = status.frame; });
+  RunKeys(keys, GetParam(), probe);
+  ASSERT_GT(at, 2900);
+  const long long newest = at;
+  for (int move = 0; move < 40; ++move) {
+    long long target = std::uniform_int_distribution<long long>(0, newest)(random);
+    if (target == at) continue;
+    keys +=
+        target < at ? "<back " + std::to_string(at - target) + ">" : "<forward " + std::to_string(target - at) + ">";
+    asked.push_back(target);
+    at = target;
+  }
+  // Back past the first frame stays there; a key taken while rewound runs
+  // on from the frame shown; paused, forward past the newest is one frame on.
+  keys += "<back 100000>";
+  asked.push_back(0);
+  keys += "<forward 1500>x<wait 300><pause><back 40><forward 100000><forward 1><forward 1>";
+
+  std::vector<long long> shown;
+  std::vector<HostStatus> statuses;
+  int compared = 0;
+  FrameWatch watch([&](const platform::ShownScreen& screen, const HostStatus& status) {
+    shown.push_back(status.frame);
+    statuses.push_back(status);
+    const auto found = first.frames.find(status.frame);
+    ASSERT_NE(found, first.frames.end()) << "frame " << status.frame;
+    EXPECT_EQ(FrameHash(screen), found->second) << "frame " << status.frame;
+    ++compared;
+  });
+  RunKeys(keys, GetParam(), watch);
+
+  // Up to the newest once each, then each frame asked for, in turn.
+  ASSERT_GT(shown.size(), static_cast<std::size_t>(newest + 1 + asked.size()));
+  for (long long frame = 0; frame <= newest; ++frame) ASSERT_EQ(shown[static_cast<std::size_t>(frame)], frame);
+  for (std::size_t i = 0; i < asked.size(); ++i)
+    EXPECT_EQ(shown[static_cast<std::size_t>(newest + 1) + i], asked[i]) << "move " << i;
+  // From frame 1500 the key runs on; the frames after it are let go.
+  const std::size_t after_moves = static_cast<std::size_t>(newest + 1) + asked.size();
+  EXPECT_EQ(shown[after_moves], 1500);
+  const auto from_end = [&](std::size_t k) { return shown[shown.size() - k]; };
+  const long long went_on = from_end(5);
+  EXPECT_GT(went_on, 1700);
+  EXPECT_LT(went_on, 1900);
+  EXPECT_EQ(statuses[shown.size() - 5].newest_frame, went_on) << "the history after the key stayed";
+  EXPECT_EQ(from_end(4), went_on - 40);
+  EXPECT_EQ(statuses[shown.size() - 4].position,
+            "frame " + std::to_string(went_on - 40) + " of " + std::to_string(went_on) + ", paused");
+  EXPECT_EQ(from_end(3), went_on);
+  EXPECT_EQ(from_end(2), went_on + 1);
+  EXPECT_EQ(from_end(1), went_on + 2);
+  EXPECT_EQ(statuses.back().newest_frame, went_on + 2);
+  EXPECT_GT(compared, 3000);
+}
+
+// Esc while rewound ends the run where it is shown: no step follows.
+TEST_P(Rewind, EscWhileRewoundEndsTheRunAtTheFrameShown) {
+  const FirstPass first = RunFirstPass(GetParam(), 600);
+  long long frame = -1;
+  FrameWatch watch([&frame](const platform::ShownScreen&, const HostStatus& status) { frame = status.frame; });
+  RunKeys(std::string(kDialog) + "<wait 500><back 300><Esc>", GetParam(), watch);
+  ASSERT_GT(frame, 150);
+  ASSERT_LT(frame, 250);
+  EXPECT_EQ(SimulationHash(), first.simulation.at(frame));
+}
+
+}  // namespace
+}  // namespace emu
