@@ -72,8 +72,8 @@ struct HostStatus {
   long long first_frame = -1;
   long long newest_frame = -1;
   // Where the frame shown is, while paused, playing backwards or behind the
-  // newest: "frame 1234 of 5678, paused", with "from frame N" once the
-  // oldest frames are let go.
+  // newest: "frame 1234 of 5678", with " from frame N" once the oldest
+  // frames are let go, and ", playing backwards".
   std::string position{};
 };
 

@@ -578,10 +578,7 @@ void Emulator::UpdatePosition() {
     text += " from frame ";
     append(history_.First());
   }
-  if (playing_back_)
-    text += ", playing backwards";
-  else if (paused_)
-    text += ", paused";
+  if (playing_back_) text += ", playing backwards";
 }
 
 void Emulator::Tell(const std::string& message) {

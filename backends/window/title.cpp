@@ -20,11 +20,8 @@ std::string WindowTitle(const WindowState& state) {
   else
     title += differs ? "set " + std::to_string(status.fps) + ", " + running : std::to_string(status.fps) + " fps";
   if (status.recording) title += " - recording";
-  // The frame shown says paused itself, when there is one.
-  if (!status.position.empty())
-    title += " - " + status.position;
-  else if (status.paused)
-    title += " - paused";
+  if (status.paused) title += " - paused";
+  if (!status.position.empty()) title += " - " + status.position;
   if (!status.notice.empty()) title += " - " + status.notice;
   return title + " - Ctrl+Break quits";
 }

@@ -180,7 +180,7 @@ TEST_P(Rewind, EveryFrameShownAfterAMoveIsTheFirstPassesBitForBit) {
   EXPECT_EQ(statuses[shown.size() - 5].newest_frame, went_on) << "the history after the key stayed";
   EXPECT_EQ(from_end(4), went_on - 40);
   EXPECT_EQ(statuses[shown.size() - 4].position,
-            "frame " + std::to_string(went_on - 40) + " of " + std::to_string(went_on) + ", paused");
+            "frame " + std::to_string(went_on - 40) + " of " + std::to_string(went_on));
   EXPECT_EQ(from_end(3), went_on);
   EXPECT_EQ(from_end(2), went_on + 1);
   EXPECT_EQ(from_end(1), went_on + 2);

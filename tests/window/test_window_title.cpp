@@ -46,9 +46,9 @@ TEST(WindowTitle, NamesTheFrameShownWhileThereIsOneToName) {
     WindowState state;
     const char* title;
   } cases[] = {
-      {at(true, "frame 1234 of 5678, paused"), "Nebulor - 60 fps - frame 1234 of 5678, paused - Ctrl+Break quits"},
+      {at(true, "frame 1234 of 5678"), "Nebulor - 60 fps - paused - frame 1234 of 5678 - Ctrl+Break quits"},
       {at(true, "frame 9 of 400100 from frame 100, playing backwards"),
-       "Nebulor - 60 fps - frame 9 of 400100 from frame 100, playing backwards - Ctrl+Break quits"},
+       "Nebulor - 60 fps - paused - frame 9 of 400100 from frame 100, playing backwards - Ctrl+Break quits"},
       {at(false, "frame 12 of 50"), "Nebulor - 60 fps - frame 12 of 50 - Ctrl+Break quits"},
   };
   for (const auto& c : cases) EXPECT_EQ(WindowTitle(c.state), c.title);
