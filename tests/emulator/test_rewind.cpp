@@ -23,6 +23,7 @@
 namespace emu {
 namespace {
 
+using std::chrono::milliseconds;
 using test_support::FakeBackend;
 
 // 30 spokes of 50 stars, the most there can be, and an intruder that passes
@@ -197,6 +198,70 @@ TEST_P(Rewind, EscWhileRewoundEndsTheRunAtTheFrameShown) {
   ASSERT_GT(frame, 150);
   ASSERT_LT(frame, 250);
   EXPECT_EQ(SimulationHash(), first.simulation.at(frame));
+}
+
+// The frames a watched run shows between two moments, in order; a frame
+// shown again with a command's status counts once.
+std::vector<long long> FramesShown(const FakeBackend& backend, milliseconds from, milliseconds to) {
+  std::vector<long long> frames;
+  for (const FakeBackend::Frame& frame : backend.frames)
+    if (frame.at >= HostTime(from) && frame.at < HostTime(to) && frame.status.frame >= 0 &&
+        (frames.empty() || frames.back() != frame.status.frame))
+      frames.push_back(frame.status.frame);
+  return frames;
+}
+
+// Each frame the one before the last, from the first given on.
+bool Backwards(const std::vector<long long>& frames) {
+  for (std::size_t i = 1; i < frames.size(); ++i)
+    if (frames[i] != frames[i - 1] - 1) return false;
+  return !frames.empty();
+}
+
+// Playing backwards at the set rate, on a clock of the test's own: toggled
+// as the terminal does, held as the window does, and the moves to a frame
+// named, the first and the newest.
+TEST(RewindKeys, PlayingBackwardsGoesAFrameAPacedFrameAndEndsWhereItWasAsked) {
+  FakeBackend backend(true);
+  backend.CommandAt(milliseconds(5000), HostCommand::kTogglePlayBack);
+  backend.CommandAt(milliseconds(6000), HostCommand::kTogglePlayBack);
+  backend.CommandAt(milliseconds(7000), HostCommand::kHoldBack);
+  backend.CommandAt(milliseconds(7500), HostCommand::kReleaseBack);
+  backend.At(milliseconds(8000), [](InputSink& sink) { sink.GoToFrame(10); });
+  backend.CommandAt(milliseconds(8500), HostCommand::kNewestFrame);
+  backend.CommandAt(milliseconds(9000), HostCommand::kFirstFrame);
+  backend.CommandAt(milliseconds(9500), HostCommand::kSecondForward);
+  backend.CommandAt(milliseconds(9600), HostCommand::kFrameBack);
+  backend.BreakAt(milliseconds(10000));
+  ScriptParse script = ParseKeyScript("<Enter*9>");
+  StartAsLoaded();
+  Emulator emulator(Options{}, std::move(script.items), backend);
+  ::testing::internal::CaptureStderr();
+  emulator.Run(NebulorMain);
+  ::testing::internal::GetCapturedStderr();
+
+  // Each command takes effect at its moment; what follows, a frame later.
+  const std::vector<long long> toggled = FramesShown(backend, milliseconds(5000), milliseconds(6001));
+
+  EXPECT_TRUE(Backwards(toggled));
+  EXPECT_NEAR(static_cast<double>(toggled.size()), 61, 2);
+  // Stopped, the run goes on from the frame shown.
+  const std::vector<long long> after = FramesShown(backend, milliseconds(6001), milliseconds(7000));
+  ASSERT_FALSE(after.empty());
+  EXPECT_EQ(after.front(), toggled.back() + 1);
+  const std::vector<long long> held = FramesShown(backend, milliseconds(7000), milliseconds(7501));
+  EXPECT_TRUE(Backwards(held));
+  EXPECT_NEAR(static_cast<double>(held.size()), 31, 2);
+  EXPECT_EQ(FramesShown(backend, milliseconds(7501), milliseconds(8000)).front(), held.back() + 1);
+  const auto last_at = [&](milliseconds to) { return FramesShown(backend, milliseconds(7900), to).back(); };
+  const std::vector<long long> before = FramesShown(backend, milliseconds(0), milliseconds(8000));
+  const long long newest = *std::max_element(before.begin(), before.end());
+  EXPECT_EQ(last_at(milliseconds(8500)), 10);
+  EXPECT_EQ(last_at(milliseconds(9000)), newest);
+  EXPECT_EQ(last_at(milliseconds(9500)), 0);
+  EXPECT_EQ(last_at(milliseconds(9600)), 60);
+  EXPECT_EQ(last_at(milliseconds(10000)), 59);
+  EXPECT_TRUE(backend.frames.back().status.paused);
 }
 
 }  // namespace
