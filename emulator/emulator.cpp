@@ -431,8 +431,10 @@ void Emulator::Record(const platform::ShownScreen& shown) {
 }
 
 MayWait Emulator::FrameMayWait() const {
+  // Paused, no frame is due: a frame a move shows may wait for the encoder.
   return [this] {
-    return !backend_.Watched() || fps_ == 0 || backend_.Now() < std::max(next_frame_, recording_->NextSample());
+    return !backend_.Watched() || fps_ == 0 || paused_ ||
+           backend_.Now() < std::max(next_frame_, recording_->NextSample());
   };
 }
 

@@ -94,7 +94,7 @@ class Emulator final : public platform::MachineHost, private InputSink {
   // Adds the screen shown to the recording; stops it when it cannot go on.
   void Record(const platform::ShownScreen& shown);
   // Where real time runs on, a frame may wait for the encoder only until
-  // the next one is due.
+  // the next one is due; paused, none is.
   MayWait FrameMayWait() const;
   void PollInput();
   void WaitWhilePaused();
