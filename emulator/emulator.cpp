@@ -233,6 +233,7 @@ void Emulator::RunScript() {
       MoveBy(move->frames);
     } else if (std::holds_alternative<ScriptPause>(item)) {
       SetPaused(true);
+      PresentAgain();  // with the status that says so
     } else {
       machine_->RequestBreak();
     }
@@ -307,8 +308,8 @@ void Emulator::Command(HostCommand command) {
       break;
     case HostCommand::kFrameBack: PausedMove(-1); break;
     case HostCommand::kFrameForward: PausedMove(1); break;
-    case HostCommand::kSecondBack: PausedMove(-std::max(fps_, 1)); break;
-    case HostCommand::kSecondForward: PausedMove(std::max(fps_, 1)); break;
+    case HostCommand::kSecondBack: PausedMove(-SecondOfFrames()); break;
+    case HostCommand::kSecondForward: PausedMove(SecondOfFrames()); break;
     case HostCommand::kFirstFrame:
       if (InAnimation()) PausedMove(history_.First() - frame_);
       break;
@@ -349,6 +350,9 @@ void Emulator::GoToFrame(long long frame) {
   SetPaused(true);
   MoveTo(std::min(frame, history_.Newest()));
 }
+
+// Unpaced, a second is the frames of the usual rate.
+long long Emulator::SecondOfFrames() const { return fps_ > 0 ? fps_ : Options{}.fps; }
 
 void Emulator::PausedMove(long long frames) {
   if (!InAnimation()) return;

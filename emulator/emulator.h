@@ -69,6 +69,7 @@ class Emulator final : public platform::MachineHost, private InputSink {
   void StopPlayingBack();
   // Pauses for a move of the user's, which is made at the next moment.
   void PausedMove(long long frames);
+  long long SecondOfFrames() const;
 
   // Runs script items while the program has taken every key delivered.
   void RunScript();

@@ -264,5 +264,23 @@ TEST(RewindKeys, PlayingBackwardsGoesAFrameAPacedFrameAndEndsWhereItWasAsked) {
   EXPECT_TRUE(backend.frames.back().status.paused);
 }
 
+// What a share link holds: the run opens at a frame, paused, and stays.
+TEST(RewindKeys, AWaitThenAPauseOpensTheRunAtThatFramePaused) {
+  FakeBackend backend(true);
+  backend.BreakAt(milliseconds(3000));
+  ScriptParse script = ParseKeyScript("<Enter*9><wait 30><pause>");
+  StartAsLoaded();
+  Emulator emulator(Options{}, std::move(script.items), backend);
+  emulator.Run(NebulorMain);
+  const std::vector<long long> frames = FramesShown(backend, milliseconds(0), milliseconds(3000));
+  ASSERT_FALSE(frames.empty());
+  EXPECT_EQ(frames.back(), 31);
+  const auto last = std::find_if(backend.frames.rbegin(), backend.frames.rend(),
+                                 [](const FakeBackend::Frame& frame) { return frame.status.frame >= 0; });
+  EXPECT_TRUE(last->status.paused);
+  EXPECT_EQ(last->status.typed, "<Enter*9><wait 30>");
+  EXPECT_LT(last->at, HostTime(milliseconds(1000))) << "frames shown while paused";
+}
+
 }  // namespace
 }  // namespace emu
