@@ -182,6 +182,11 @@ xdotool key ctrl+F10
 wait_for "Ctrl+F10 did not go one frame forward" 300 title_paused_at "${window[keys]}" 0
 xdotool key alt+Pause
 wait_for "a second Alt+Pause did not resume" 300 title_lacks "${window[keys]}" "- paused"
+# Held while running, Ctrl+F9 plays backwards until it is released.
+xdotool keydown ctrl+F9
+wait_for "Ctrl+F9 held did not play backwards" 300 title_has "${window[keys]}" ", playing backwards - "
+xdotool keyup F9 ctrl
+wait_for "the release of Ctrl+F9 did not run on" 300 title_lacks "${window[keys]}" "- paused"
 "$probe" close "${window[keys]}"
 expect_exit_0 keys "closing the window"
 
