@@ -6,9 +6,10 @@
 #include "input/field_editor.h"
 #include "input/parameters.h"
 #include "platform/console.h"
+#include "platform/pc_memory.h"
 #include "sim/state.h"
 
-bool StopRequested = false;
+NEBULOR_PC_MEMORY bool StopRequested = false;
 
 void NebulorMain() {
   UpcaseKeys = false;

@@ -4,9 +4,10 @@
 #include <cmath>
 
 #include "display/globals.h"
+#include "platform/pc_memory.h"
 #include "sim/wide_stars.h"
 
-StarCoordinates StarScreen;
+NEBULOR_PC_MEMORY StarCoordinates StarScreen;
 
 ScreenInt Doubled(const ScreenInt& v) {
   if (!v) return std::nullopt;

@@ -18,7 +18,26 @@ namespace emu {
 
 // Requests that the user makes of the emulator itself, never passed to the
 // program.
-enum class HostCommand { kScreenshot, kToggleRecording, kTogglePause, kSlower, kFaster, kToggleFullscreen };
+// The moves through the animation's frames pause a running PC first, but
+// for kHoldBack, which plays backwards while the key is held (a host that
+// sees key releases sends kReleaseBack), and kTogglePlayBack.
+enum class HostCommand {
+  kScreenshot,
+  kToggleRecording,
+  kTogglePause,
+  kSlower,
+  kFaster,
+  kToggleFullscreen,
+  kFrameBack,
+  kFrameForward,
+  kSecondBack,
+  kSecondForward,
+  kFirstFrame,
+  kNewestFrame,
+  kHoldBack,
+  kReleaseBack,
+  kTogglePlayBack,
+};
 
 // Where a backend delivers what the user does.
 class InputSink {
@@ -30,6 +49,9 @@ class InputSink {
   // takes them.
   virtual void Paste(std::string_view utf8) = 0;
   virtual void Command(HostCommand command) = 0;
+  // Shows the animation's frame of that number, paused, within the bounds
+  // that HostStatus gives (a timeline's slider).
+  virtual void GoToFrame(long long frame) = 0;
   // The backend kept none of the screens presented lately (a window that was
   // hidden) and is seen again: present the screen as it is now.
   virtual void PresentAgain() = 0;
@@ -44,6 +66,15 @@ struct HostStatus {
   int reached_fps = -1;  // frames shown over the last second, while the program shows frames
   std::string notice{};  // where the last picture went, for a few seconds after
   bool broken = false;   // a user break (typed, in the key script or a signal) ends the run
+  // The animation's frames that can be shown again, while it runs: the one
+  // shown, the first and the newest (all -1 outside it).
+  long long frame = -1;
+  long long first_frame = -1;
+  long long newest_frame = -1;
+  // Where the frame shown is, while paused, playing backwards or behind the
+  // newest: "frame 1234 of 5678", with " from frame N" once the oldest
+  // frames are let go, and ", playing backwards".
+  std::string position{};
 };
 
 // A moment on a backend's clock. The real backends tell the system's steady

@@ -2,6 +2,8 @@
 #include "emulator/emulator.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -47,20 +49,19 @@ int Emulator::Run(void (*entry)()) {
 }
 
 bool Emulator::OnKeyPoll(platform::Machine&) {
-  AtMoment(Moment::kKeyPoll);
+  if (!AtMoment(Moment::kKeyPoll) || catch_up_to_) return IdlePoll();
   PollInput();
-  WaitWhilePaused();
-  RunScript();
+  if (!Steer(true)) return IdlePoll();
   if (pending_wait_ > 0) {
     --pending_wait_;
-    ++idle_polls_;
+    CountIdlePoll();
     return false;
   }
   if (ScriptDone()) {
     ReleaseWaitingKeys();
     if (!backend_.Watched() && !machine_->Keys().Available()) EndUnwatchedRun();
   }
-  if (!machine_->Keys().Available()) ++idle_polls_;
+  if (!machine_->Keys().Available()) CountIdlePoll();
   return true;
 }
 
@@ -98,9 +99,34 @@ void Emulator::WaitForKey() {
 }
 
 void Emulator::OnPageShown(platform::Machine&) {
-  AtMoment(Moment::kPageShown);
+  if (!AtMoment(Moment::kPageShown)) return;
   PollInput();
-  WaitWhilePaused();
+  Steer(false);
+}
+
+bool Emulator::IdlePoll() {
+  CountIdlePoll();
+  return false;
+}
+
+void Emulator::CountIdlePoll() {
+  ++polls_since_frame_;
+  if (uncounted_polls_ > 0)
+    --uncounted_polls_;
+  else
+    ++idle_polls_;
+}
+
+bool Emulator::Steer(bool at_poll) {
+  for (;;) {
+    WaitWhilePaused();
+    if (!move_to_ && at_poll) RunScript();
+    if (move_to_) {
+      if (!Go()) return false;
+      continue;
+    }
+    if (!paused_ || machine_->BreakRequested()) return true;
+  }
 }
 
 void Emulator::OnBell(platform::Machine&) { backend_.Bell(); }
@@ -110,14 +136,84 @@ void Emulator::OnBell(platform::Machine&) { backend_.Bell(); }
 // its flips; any other (the text screen, a graphics mode drawn in place) has
 // finished drawing whenever it looks at the keyboard. A program waiting for a
 // key shows what it has drawn whichever it is.
-void Emulator::AtMoment(Moment moment) {
+bool Emulator::AtMoment(Moment moment) {
   if (!machine_->Graphics().IsOpen()) flipping_ = false;
   if (moment == Moment::kPageShown) flipping_ = true;
-  if (moment != Moment::kKeyPoll || !flipping_) ShowFrame();
+  const bool shows = moment != Moment::kKeyPoll || !flipping_;
+  if (shows && moment != Moment::kKeyWait && !AtAnimationFrame()) return false;
+  if (shows) ShowFrame();
+  return true;
+}
+
+// A frame of the animation is a picture the program drew: a poll that takes
+// a key shows the same picture again and is no frame of its own. The
+// history is kept at the moment the frame is shown, before any key of it.
+bool Emulator::AtAnimationFrame() {
+  const platform::GraphicsDevice& graphics = machine_->Graphics();
+  if (!graphics.IsOpen()) {
+    if (animation_mode_ != nullptr) history_.Clear();
+    animation_mode_ = nullptr;
+    frame_ = -1;
+    return true;
+  }
+  if (graphics.Drawings() == drawings_seen_) return true;
+  drawings_seen_ = graphics.Drawings();
+  if (&graphics.Mode() != animation_mode_) {
+    animation_mode_ = &graphics.Mode();
+    history_.Start(*machine_);
+    frame_ = -1;
+  }
+  history_.PollsFollowed(frame_, polls_since_frame_ > 0);
+  polls_since_frame_ = 0;
+  uncounted_polls_ = 0;
+  ++frame_;
+  if (catch_up_to_ && frame_ < *catch_up_to_) {
+    history_.Pass(frame_, *machine_, replay_script_, idle_polls_);
+    return false;
+  }
+  catch_up_to_.reset();
+  if (frame_ > history_.Newest() || frame_ == 0) history_.Extend(frame_, *machine_, replay_script_, idle_polls_);
+  return true;
+}
+
+bool Emulator::InAnimation() const { return animation_mode_ != nullptr && frame_ >= 0; }
+
+void Emulator::MoveTo(long long frame) {
+  if (!InAnimation()) return;
+  const long long newest = history_.Newest();
+  if (frame > newest) frame = frame_ < newest || !paused_ ? newest : newest + 1;
+  frame = std::max(frame, history_.First());
+  if (frame != frame_) move_to_ = frame;
+}
+
+// From the nearest moment kept at or before the frame, unless the frame
+// shown is nearer; the program's own loop runs on from there.
+bool Emulator::Go() {
+  const long long target = *move_to_;
+  move_to_.reset();
+  if (target < history_.First()) return true;  // let go while the move waited
+  const auto [kept, moment] = history_.Before(target);
+  if (moment != nullptr && (target < frame_ || kept > frame_)) {
+    history_.Restore(*moment, *machine_);
+    replay_script_ = moment->replay;
+    idle_polls_ = moment->idle_polls;
+    // The program polls once before it goes on from where it is put back;
+    // where it first went on without a poll, the replay script has none.
+    uncounted_polls_ = moment->poll_follows ? 0 : 1;
+    frame_ = kept;
+    drawings_seen_ = machine_->Graphics().Drawings();
+  }
+  if (frame_ == target) {
+    ShowFrame();
+    return true;
+  }
+  catch_up_to_ = target;
+  return false;
 }
 
 void Emulator::RunScript() {
-  while (!ScriptDone() && pending_wait_ == 0 && !machine_->Keys().Available() && !machine_->BreakRequested()) {
+  while (!ScriptDone() && pending_wait_ == 0 && !machine_->Keys().Available() && !machine_->BreakRequested() &&
+         !move_to_) {
     const ScriptItem& item = script_[next_item_];
     if (const auto* keys = std::get_if<ScriptKeys>(&item)) {
       Deliver(keys->key);
@@ -133,6 +229,11 @@ void Emulator::RunScript() {
         Warn(error);
         unsaved_.push_back("<text " + EscapedText(text->path) + ">");
       }
+    } else if (const auto* move = std::get_if<ScriptMove>(&item)) {
+      MoveBy(move->frames);
+    } else if (std::holds_alternative<ScriptPause>(item)) {
+      SetPaused(true);
+      PresentAgain();  // with the status that says so
     } else {
       machine_->RequestBreak();
     }
@@ -141,6 +242,8 @@ void Emulator::RunScript() {
 }
 
 void Emulator::Deliver(const platform::BiosKey& key) {
+  // The program takes it from the frame shown, and runs on from there.
+  if (InAnimation() && frame_ < history_.Newest()) history_.DropAfter(frame_);
   replay_script_.Wait(idle_polls_);
   idle_polls_ = 0;
   replay_script_.Key(key);
@@ -200,16 +303,33 @@ void Emulator::Command(HostCommand command) {
       }
       break;
     case HostCommand::kTogglePause:
-      paused_ = !paused_;
-      // A pause stops the emulated clock: no frames are made up after it,
-      // and there is no rate to tell while it lasts.
-      if (paused_) {
-        rate_meter_.Hold();
-      } else {
-        next_frame_ = backend_.Now();
-        if (recording_) recording_->ScheduleSample(next_frame_);
-        rate_meter_.Release(backend_.Now());
-      }
+      if (playing_back_) StopPlayingBack();
+      SetPaused(!paused_);
+      break;
+    case HostCommand::kFrameBack: PausedMove(-1); break;
+    case HostCommand::kFrameForward: PausedMove(1); break;
+    case HostCommand::kSecondBack: PausedMove(-SecondOfFrames()); break;
+    case HostCommand::kSecondForward: PausedMove(SecondOfFrames()); break;
+    case HostCommand::kFirstFrame:
+      if (InAnimation()) PausedMove(history_.First() - frame_);
+      break;
+    case HostCommand::kNewestFrame:
+      if (InAnimation()) PausedMove(history_.Newest() - frame_);
+      break;
+    case HostCommand::kHoldBack:
+      if (paused_ && !playing_back_)
+        PausedMove(-1);
+      else
+        StartPlayingBack(true);
+      break;
+    case HostCommand::kReleaseBack:
+      if (held_back_) StopPlayingBack();
+      break;
+    case HostCommand::kTogglePlayBack:
+      if (playing_back_)
+        StopPlayingBack();
+      else
+        StartPlayingBack(false);
       break;
     case HostCommand::kSlower:
       fps_ = RateStepDown(fps_);
@@ -222,6 +342,53 @@ void Emulator::Command(HostCommand command) {
     case HostCommand::kToggleFullscreen: break;  // the backend handles its own window
   }
   PresentAgain();  // with the status the command changed
+}
+
+void Emulator::GoToFrame(long long frame) {
+  if (!InAnimation()) return;
+  if (playing_back_) StopPlayingBack();
+  SetPaused(true);
+  MoveTo(std::min(frame, history_.Newest()));
+}
+
+// Unpaced, a second is the frames of the usual rate.
+long long Emulator::SecondOfFrames() const { return fps_ > 0 ? fps_ : Options{}.fps; }
+
+void Emulator::PausedMove(long long frames) {
+  if (!InAnimation()) return;
+  if (playing_back_) StopPlayingBack();
+  // A move made from a running PC starts from the frame it shows.
+  SetPaused(true);
+  MoveBy(frames);
+}
+
+void Emulator::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  // A pause stops the emulated clock: no frames are made up after it, and
+  // there is no rate to tell while it lasts.
+  if (paused_) {
+    rate_meter_.Hold();
+  } else {
+    next_frame_ = backend_.Now();
+    if (recording_) recording_->ScheduleSample(next_frame_);
+    rate_meter_.Release(backend_.Now());
+  }
+}
+
+void Emulator::StartPlayingBack(bool held) {
+  if (!InAnimation() || playing_back_) return;
+  paused_before_playing_ = paused_;
+  SetPaused(true);
+  playing_back_ = true;
+  held_back_ = held;
+  next_frame_ = backend_.Now();
+}
+
+void Emulator::StopPlayingBack() {
+  playing_back_ = false;
+  held_back_ = false;
+  SetPaused(paused_before_playing_);
 }
 
 void Emulator::PresentAgain() { backend_.Present(machine_->Shown(), UpdateStatus()); }
@@ -268,15 +435,37 @@ void Emulator::Record(const platform::ShownScreen& shown) {
 }
 
 MayWait Emulator::FrameMayWait() const {
+  // Paused, no frame is due: a frame a move shows may wait for the encoder.
   return [this] {
-    return !backend_.Watched() || fps_ == 0 || backend_.Now() < std::max(next_frame_, recording_->NextSample());
+    return !backend_.Watched() || fps_ == 0 || paused_ ||
+           backend_.Now() < std::max(next_frame_, recording_->NextSample());
   };
 }
 
 void Emulator::PollInput() { backend_.WaitInput(*this, backend_.Now()); }
 
+// The key script goes on while paused, up to its next wait; a run no one
+// watches has no one to resume it, so a wait there ends it. Playing
+// backwards, each frame asks for the one before it, paced by ShowFrame.
 void Emulator::WaitWhilePaused() {
-  while (paused_ && !machine_->BreakRequested()) backend_.WaitInput(*this, std::nullopt);
+  while (paused_ && !machine_->BreakRequested() && !move_to_) {
+    RunScript();
+    if (!paused_ || move_to_) return;
+    if (playing_back_) {
+      if (frame_ <= history_.First()) {
+        playing_back_ = false;
+        held_back_ = false;
+        continue;
+      }
+      MoveBy(-1);
+      return;
+    }
+    if (!backend_.Watched() && (ScriptDone() || pending_wait_ > 0)) {
+      EndUnwatchedRun();
+      return;
+    }
+    backend_.WaitInput(*this, std::nullopt);
+  }
 }
 
 std::string Emulator::NewPicturePath(const char* extension) {
@@ -371,7 +560,31 @@ const HostStatus& Emulator::UpdateStatus() {
   else
     status_.notice.clear();
   status_.reached_fps = rate_meter_.Reached(backend_.Now());
+  UpdatePosition();
   return status_;
+}
+
+void Emulator::UpdatePosition() {
+  const bool in_animation = InAnimation();
+  status_.frame = in_animation ? frame_ : -1;
+  status_.first_frame = in_animation ? history_.First() : -1;
+  status_.newest_frame = in_animation ? history_.Newest() : -1;
+  std::string& text = status_.position;
+  text.clear();
+  if (!in_animation || !(paused_ || frame_ < history_.Newest())) return;
+  const auto append = [&text](long long number) {
+    std::array<char, 24> digits{};
+    text.append(digits.data(), std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr);
+  };
+  text += "frame ";
+  append(frame_);
+  text += " of ";
+  append(history_.Newest());
+  if (history_.First() > 0) {
+    text += " from frame ";
+    append(history_.First());
+  }
+  if (playing_back_) text += ", playing backwards";
 }
 
 void Emulator::Tell(const std::string& message) {

@@ -3,6 +3,7 @@
 // paces and shows frames through a backend, and takes pictures.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "emulator/command_line/key_script.h"
 #include "emulator/command_line/options.h"
 #include "emulator/rate_meter.h"
+#include "emulator/rewind/history.h"
 #include "platform/machine.h"
 
 namespace emu {
@@ -40,7 +42,34 @@ class Emulator final : public platform::MachineHost, private InputSink {
   void UserBreak() override;
   void Paste(std::string_view utf8) override;
   void Command(HostCommand command) override;
+  void GoToFrame(long long frame) override;
   void PresentAgain() override;
+
+  // A poll the program makes while it runs on unseen, or one a move leaves
+  // unanswered: it answers no, and counts as idle in the replay script.
+  bool IdlePoll();
+  // A poll answered no, for the replay script.
+  void CountIdlePoll();
+  // Lets the pause, the key script and the moves through the frames have
+  // their say at a moment of the program; at a poll the script runs on.
+  // False when a move leaves the program to run on unseen to its frame.
+  bool Steer(bool at_poll);
+  // Counts the animation's frames and keeps the history; false while the
+  // program runs on unseen to the frame a move asked for.
+  bool AtAnimationFrame();
+  bool InAnimation() const;
+  // Asks for the animation's frame of that number, kept within what can be
+  // reached: past the newest only while paused there, as one frame on.
+  void MoveTo(long long frame);
+  void MoveBy(long long frames) { MoveTo(frame_ + frames); }
+  // Makes the move asked for. False when the program must run on to it.
+  bool Go();
+  void SetPaused(bool paused);
+  void StartPlayingBack(bool held);
+  void StopPlayingBack();
+  // Pauses for a move of the user's, which is made at the next moment.
+  void PausedMove(long long frames);
+  long long SecondOfFrames() const;
 
   // Runs script items while the program has taken every key delivered.
   void RunScript();
@@ -51,7 +80,8 @@ class Emulator final : public platform::MachineHost, private InputSink {
   void ReleaseWaitingKeys();
   // The moments at which the program's screen may become a frame.
   enum class Moment { kKeyPoll, kKeyWait, kPageShown };
-  void AtMoment(Moment moment);
+  // False while the program runs on unseen to the frame a move asked for.
+  bool AtMoment(Moment moment);
   void ShowFrame();
   // The time a frame due at due is followed by the next at fps.
   HostTime NextFrameTime(HostTime due, int fps) const;
@@ -65,7 +95,7 @@ class Emulator final : public platform::MachineHost, private InputSink {
   // Adds the screen shown to the recording; stops it when it cannot go on.
   void Record(const platform::ShownScreen& shown);
   // Where real time runs on, a frame may wait for the encoder only until
-  // the next one is due.
+  // the next one is due; paused, none is.
   MayWait FrameMayWait() const;
   void PollInput();
   void WaitWhilePaused();
@@ -84,6 +114,9 @@ class Emulator final : public platform::MachineHost, private InputSink {
   // Brings status_ up to date for a frame and gives it; kept from frame to
   // frame so that a frame builds no text.
   const HostStatus& UpdateStatus();
+  // The frame shown and the history's bounds, and their words while the
+  // frame is not the newest running.
+  void UpdatePosition();
   // Says where a picture went, on standard error and for a few seconds in
   // the status the backend shows.
   void Tell(const std::string& message);
@@ -115,6 +148,20 @@ class Emulator final : public platform::MachineHost, private InputSink {
   int fps_ = 60;
   bool flipping_ = false;  // the program shows its frames with SetVisualPage
   bool paused_ = false;
+
+  // The animation: the frames shown while a graphics mode is open, counted
+  // from the first picture it shows.
+  History history_;
+  const platform::GraphicsMode* animation_mode_ = nullptr;
+  std::uint64_t drawings_seen_ = 0;
+  long long frame_ = -1;                  // the frame shown
+  long long polls_since_frame_ = 0;       // idle polls since it was shown
+  int uncounted_polls_ = 0;               // polls a put-back run makes that the first made not
+  std::optional<long long> move_to_;      // asked for, made at the next moment
+  std::optional<long long> catch_up_to_;  // the program runs on to it unseen
+  bool playing_back_ = false;
+  bool held_back_ = false;              // the playing backwards lasts while a key is held
+  bool paused_before_playing_ = false;  // what the end of the playing backwards goes back to
   HostTime next_frame_{};
   HostStatus status_;
   RateMeter rate_meter_;

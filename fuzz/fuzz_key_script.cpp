@@ -61,6 +61,8 @@ void CheckItems(const std::vector<ScriptItem>& items, std::size_t size) {
       if (shot->path.empty()) fuzz::Fail("a shot without a file");
     } else if (const auto* text = std::get_if<ScriptText>(&item)) {
       if (text->path.empty()) fuzz::Fail("a text without a file");
+    } else if (const auto* move = std::get_if<ScriptMove>(&item)) {
+      if (move->frames < -kMaxScriptCount || move->frames > kMaxScriptCount) fuzz::Fail("a move out of range");
     }
   }
 }

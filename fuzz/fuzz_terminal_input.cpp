@@ -39,6 +39,7 @@ class CountingSink final : public emu::InputSink {
     told.clear();
   }
   void Command(emu::HostCommand) override { ++delivered; }
+  void GoToFrame(long long) override { fuzz::Fail("the decoder asked for a frame"); }
   void PresentAgain() override { fuzz::Fail("the decoder asked for the screen again"); }
 };
 

@@ -7,9 +7,10 @@
 #include "input/number_syntax.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/pc_memory.h"
 
-bool InsertMode = false;
-FieldText PasteBuffer;
+NEBULOR_PC_MEMORY bool InsertMode = false;
+NEBULOR_PC_MEMORY FieldText PasteBuffer;
 
 namespace {
 
@@ -31,7 +32,7 @@ struct FieldRecord {
   bool Done;
 };
 
-FieldRecord Field;
+NEBULOR_PC_MEMORY FieldRecord Field;
 
 char& At(int p) { return Field.Text.Chars[p]; }
 

@@ -6,12 +6,13 @@
 #include "input/field_editor.h"
 #include "input/parameters.h"
 #include "platform/console.h"
+#include "platform/pc_memory.h"
 #include "sim/state.h"
 
 namespace {
 
 // Receives every field's exit code; the dialog goes on however a field is left.
-std::int16_t FieldExit;
+NEBULOR_PC_MEMORY std::int16_t FieldExit;
 
 void EditReal(std::string_view prompt, double& value, std::int16_t width) {
   WriteText(prompt);

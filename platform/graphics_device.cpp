@@ -65,6 +65,21 @@ void GraphicsDevice::Open(const GraphicsMode& mode) {
 
 void GraphicsDevice::Close() { mode_ = nullptr; }
 
+GraphicsDevice::Registers GraphicsDevice::SavedRegisters() const {
+  return {mode_, active_, visual_, view_, colour_, library_};
+}
+
+void GraphicsDevice::RestoreRegisters(const Registers& registers) {
+  mode_ = registers.mode;
+  if (mode_ != nullptr)
+    for (auto& page : pages_) page.resize(static_cast<std::size_t>(mode_->width) * mode_->height);
+  active_ = registers.active;
+  visual_ = registers.visual;
+  view_ = registers.view;
+  colour_ = registers.colour;
+  library_ = registers.library;
+}
+
 void GraphicsDevice::SetActivePage(int page) {
   if (page >= 0 && page < kPages) active_ = page;
 }
@@ -79,12 +94,16 @@ void GraphicsDevice::SetViewPort(int x1, int y1, int x2, int y2, bool clip) {
   view_ = Viewport{x1, y1, x2, y2, clip};
 }
 
-void GraphicsDevice::ClearViewPort() { Fill(0, 0, view_.x2 - view_.x1, view_.y2 - view_.y1, 0); }
+void GraphicsDevice::ClearViewPort() {
+  ++drawings_;
+  Fill(0, 0, view_.x2 - view_.x1, view_.y2 - view_.y1, 0);
+}
 
 void GraphicsDevice::SetColour(std::uint16_t colour) { colour_ = Stored(colour); }
 
 void GraphicsDevice::PutPixel(int x, int y, std::uint16_t colour) {
   if (!IsOpen()) return;
+  ++drawings_;
   Plot(x, y, Stored(colour));
 }
 
@@ -95,6 +114,7 @@ void GraphicsDevice::PutPixels(std::span<const std::int16_t> xs, std::span<const
                                std::uint16_t colour) {
   assert(xs.size() == ys.size());
   if (!IsOpen()) return;
+  ++drawings_;
   const Bounds reach = Reach();
   const int left = static_cast<int>(reach.left) - view_.x1;
   const int top = static_cast<int>(reach.top) - view_.y1;
@@ -111,6 +131,7 @@ void GraphicsDevice::PutPixels(std::span<const std::int16_t> xs, std::span<const
 }
 
 void GraphicsDevice::Rectangle(int x1, int y1, int x2, int y2) {
+  ++drawings_;
   Fill(x1, y1, x2, y1, colour_);
   Fill(x1, y2, x2, y2, colour_);
   Fill(x1, y1, x1, y2, colour_);
@@ -126,6 +147,7 @@ void GraphicsDevice::Rectangle(int x1, int y1, int x2, int y2) {
 // makes a vertical radius of 0 a horizontal run of 2 rx + 1 pixels.
 void GraphicsDevice::Circle(int x, int y, int r) {
   if (!IsOpen() || r < 0) return;
+  ++drawings_;
   const std::int64_t rx = r;
   const std::int64_t ry = rx * mode_->xasp / mode_->yasp;
   const std::int64_t rx2 = rx * rx;

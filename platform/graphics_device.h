@@ -62,6 +62,25 @@ class GraphicsDevice {
   };
   Library& Lib() { return library_; }
 
+  // What the device holds besides video memory, for a host that keeps a
+  // moment of the run and puts it back.
+  struct Registers {
+    const GraphicsMode* mode = nullptr;
+    int active = 0;
+    int visual = 0;
+    Viewport view{};
+    std::uint8_t colour = 0;
+    Library library{};
+  };
+  Registers SavedRegisters() const;
+  // Sizes both pages for the mode; their contents are the caller's to write.
+  void RestoreRegisters(const Registers& registers);
+  // A page's video memory, written directly. Precondition: IsOpen().
+  std::span<std::uint8_t> VideoMemory(int page) { return pages_[page]; }
+  // How many drawing operations the device has taken: a host tells a new
+  // picture from the same one shown again by a change of it.
+  std::uint64_t Drawings() const { return drawings_; }
+
   void SetActivePage(int page);
   void SetVisualPage(int page);
   // A viewport not wholly on the screen, or with its corners swapped, is
@@ -102,6 +121,7 @@ class GraphicsDevice {
   Viewport view_{};
   std::uint8_t colour_ = 0;
   Library library_{};
+  std::uint64_t drawings_ = 0;
 };
 
 }  // namespace platform

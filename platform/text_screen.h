@@ -35,6 +35,8 @@ class TextScreen {
   void MoveCursor(int column, int row);
   void SetShape(CursorShape shape) { shape_ = shape; }
 
+  bool operator==(const TextScreen&) const = default;
+
  private:
   void NextRow();
   void ScrollUp();

@@ -41,6 +41,13 @@ TerminalKey AfterEmulatorPrefix(char32_t ch) {
     case 'p': return command(HostCommand::kTogglePause);
     case '-': return command(HostCommand::kSlower);
     case '+': return command(HostCommand::kFaster);
+    case ',': return command(HostCommand::kFrameBack);
+    case '.': return command(HostCommand::kFrameForward);
+    case '<': return command(HostCommand::kSecondBack);
+    case '>': return command(HostCommand::kSecondForward);
+    case '0': return command(HostCommand::kFirstFrame);
+    case '$': return command(HostCommand::kNewestFrame);
+    case 'b': return command(HostCommand::kTogglePlayBack);
     case kEmulatorPrefix: return Key(platform::CharKey(static_cast<std::uint8_t>(kEmulatorPrefix)));
     default: return {};
   }

@@ -31,8 +31,11 @@ struct TerminalKey {
 constexpr char32_t kEmulatorPrefix = 29;
 
 // What the key after the prefix asks for: s a screenshot, r a recording, p
-// a pause, - and + a rate step; the prefix again types itself (code 29, a
-// field character); any other key is dropped.
+// a pause, - and + a rate step; , and . one frame back and forward, < and >
+// one second, 0 and $ the first and the newest frame, b playing backwards
+// on and off (a terminal tells no key release, so nothing is held); the
+// prefix again types itself (code 29, a field character); any other key is
+// dropped.
 TerminalKey AfterEmulatorPrefix(char32_t ch);
 
 // A character read from the terminal. Ctrl-\ is a user break; Ctrl-C stays

@@ -115,8 +115,12 @@ class PageBackend final : public Backend {
  public:
   explicit PageBackend(platform::Adapter adapter) : adapter_(adapter) {
     emscripten_set_keydown_callback("#canvas", this, true, OnKeyDown);
+    emscripten_set_keyup_callback("#canvas", this, true, OnKeyUp);
   }
-  ~PageBackend() override { emscripten_set_keydown_callback("#canvas", nullptr, true, nullptr); }
+  ~PageBackend() override {
+    emscripten_set_keydown_callback("#canvas", nullptr, true, nullptr);
+    emscripten_set_keyup_callback("#canvas", nullptr, true, nullptr);
+  }
   PageBackend(const PageBackend&) = delete;
   PageBackend& operator=(const PageBackend&) = delete;
 
@@ -157,6 +161,15 @@ class PageBackend final : public Backend {
     }
     // Handled keys are kept from the browser (Tab, Backspace, the arrows...).
     return actions.empty() ? EM_FALSE : EM_TRUE;
+  }
+
+  // The end of a key held, as the window takes it (Ctrl+F9 plays backwards
+  // while held).
+  static EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* event, void* self) {
+    const KeyAction action = emu::TranslateKeyRelease(emu::DomWindowKey(event->key));
+    if (action.kind == KeyAction::Kind::kNone) return EM_FALSE;
+    static_cast<PageBackend*>(self)->pending_.push_back(action);
+    return EM_TRUE;
   }
 
   void Draw(const platform::ShownScreen& screen);

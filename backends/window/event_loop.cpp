@@ -152,6 +152,7 @@ bool EventLoop::Handle(const SDL_Event& event, InputSink& sink) {
     case SDL_WINDOWEVENT: return HandleWindow(event.window, sink);
     case SDL_TEXTINPUT: return HandleText(event.text, sink);
     case SDL_KEYDOWN: return HandleKey(event.key, sink);
+    case SDL_KEYUP: return HandleKeyUp(event.key, sink);
     case SDL_MOUSEBUTTONDOWN:
       return event.button.button == SDL_BUTTON_MIDDLE && Paste(SDL_GetPrimarySelectionText(), sink);
     default: return false;
@@ -190,6 +191,14 @@ bool EventLoop::HandleKey(const SDL_KeyboardEvent& event, InputSink& sink) {
     case KeyAction::Kind::kCommand: return HandleCommand(action.command, event.repeat != 0, sink);
   }
   return false;
+}
+
+bool EventLoop::HandleKeyUp(const SDL_KeyboardEvent& event, InputSink& sink) {
+  if (run_.ended) return false;
+  const KeyAction action = TranslateKeyRelease(ToWindowKey(event.keysym.sym));
+  if (action.kind != KeyAction::Kind::kCommand) return false;
+  sink.Command(action.command);
+  return true;
 }
 
 bool EventLoop::HandleCommand(HostCommand command, bool repeat, InputSink& sink) {

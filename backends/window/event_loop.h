@@ -39,6 +39,7 @@ class EventLoop {
   bool HandleWindow(const SDL_WindowEvent& event, InputSink& sink);
   bool HandleText(const SDL_TextInputEvent& event, InputSink& sink);
   bool HandleKey(const SDL_KeyboardEvent& event, InputSink& sink);
+  bool HandleKeyUp(const SDL_KeyboardEvent& event, InputSink& sink);
   bool HandleCommand(HostCommand command, bool repeat, InputSink& sink);
   // The user, a signal or the display ends the run.
   void Break(InputSink& sink);

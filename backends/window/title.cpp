@@ -21,6 +21,7 @@ std::string WindowTitle(const WindowState& state) {
     title += differs ? "set " + std::to_string(status.fps) + ", " + running : std::to_string(status.fps) + " fps";
   if (status.recording) title += " - recording";
   if (status.paused) title += " - paused";
+  if (!status.position.empty()) title += " - " + status.position;
   if (!status.notice.empty()) title += " - " + status.notice;
   return title + " - Ctrl+Break quits";
 }

@@ -6,7 +6,8 @@
 namespace emu {
 
 bool TitleCache::Told::Same(const HostStatus& status) const {
-  return status.paused == paused && status.recording == recording && status.fps == fps && status.notice == notice;
+  return status.paused == paused && status.recording == recording && status.fps == fps && status.notice == notice &&
+         status.position == position;
 }
 
 void TitleCache::Told::Take(const HostStatus& status) {
@@ -14,6 +15,7 @@ void TitleCache::Told::Take(const HostStatus& status) {
   recording = status.recording;
   fps = status.fps;
   notice = status.notice;
+  position = status.position;
 }
 
 std::optional<std::string> TitleCache::Update(const HostStatus& status, bool ended, bool unseen, HostTime now) {

@@ -38,6 +38,7 @@ class TitleCache {
     bool recording = false;
     int fps = HostStatus{}.fps;
     std::string notice;
+    std::string position;
 
     bool Same(const HostStatus& status) const;
     void Take(const HostStatus& status);

@@ -36,6 +36,7 @@ class LeaveOnAnything final : public InputSink {
   void UserBreak() override { left_ = true; }
   void Paste(std::string_view) override { left_ = true; }
   void Command(HostCommand) override { left_ = true; }
+  void GoToFrame(long long) override { left_ = true; }
   void PresentAgain() override {}  // the final screen is kept however the window is
 
  private:

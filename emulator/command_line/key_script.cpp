@@ -138,6 +138,16 @@ ScriptParse ParseKeyScript(std::string_view script) {
             parse.items.emplace_back(ScriptText{std::string(argument)});
           break;
         case ScriptDirective::kBreak: parse.items.emplace_back(ScriptBreak{}); break;
+        case ScriptDirective::kBack:
+        case ScriptDirective::kForward: {
+          const auto frames = Number(argument, kMaxScriptCount);
+          if (!frames)
+            return fail(at, "<" + std::string(directive->name) + " N> needs a whole number of frames up to " +
+                                std::to_string(kMaxScriptCount));
+          parse.items.emplace_back(ScriptMove{directive->directive == ScriptDirective::kBack ? -*frames : *frames});
+          break;
+        }
+        case ScriptDirective::kPause: parse.items.emplace_back(ScriptPause{}); break;
       }
     } else {
       const std::size_t star = inside.find('*');

@@ -37,12 +37,21 @@ struct ScriptText {
 struct ScriptBreak {
   bool operator==(const ScriptBreak&) const = default;
 };
+// <back N> and <forward N>: the animation's frame N frames before or after
+// the one shown (negative frames go back).
+struct ScriptMove {
+  int frames = 0;
+  bool operator==(const ScriptMove&) const = default;
+};
+struct ScriptPause {
+  bool operator==(const ScriptPause&) const = default;
+};
 
-using ScriptItem = std::variant<ScriptKeys, ScriptWait, ScriptShot, ScriptText, ScriptBreak>;
+using ScriptItem = std::variant<ScriptKeys, ScriptWait, ScriptShot, ScriptText, ScriptBreak, ScriptMove, ScriptPause>;
 
 // The directives a script holds among its keys: <wait N>, <shot FILE.png>,
-// <text FILE.txt> and <break>.
-enum class ScriptDirective { kWait, kShot, kText, kBreak };
+// <text FILE.txt>, <break>, <back N>, <forward N> and <pause>.
+enum class ScriptDirective { kWait, kShot, kText, kBreak, kBack, kForward, kPause };
 
 struct ScriptDirectiveName {
   ScriptDirective directive;
@@ -50,11 +59,14 @@ struct ScriptDirectiveName {
   std::string_view argument;  // what follows the name and a space, as the help names it; empty: none
 };
 
-inline constexpr std::array<ScriptDirectiveName, 4> kScriptDirectives{{
+inline constexpr std::array<ScriptDirectiveName, 7> kScriptDirectives{{
     {ScriptDirective::kWait, "wait", "N"},
     {ScriptDirective::kShot, "shot", "FILE.png"},
     {ScriptDirective::kText, "text", "FILE.txt"},
     {ScriptDirective::kBreak, "break", ""},
+    {ScriptDirective::kBack, "back", "N"},
+    {ScriptDirective::kForward, "forward", "N"},
+    {ScriptDirective::kPause, "pause", ""},
 }};
 
 // Names for two characters: one that is hard to see, and the one that
@@ -64,7 +76,7 @@ inline constexpr std::array<std::pair<std::string_view, platform::BiosKey>, 2> k
     {"lt", platform::CharKey('<')},
 }};
 
-// The largest N of <Name*N> and <wait N>.
+// The largest N of <Name*N>, <wait N>, <back N> and <forward N>.
 inline constexpr int kMaxScriptCount = 1'000'000'000;
 // The largest key script file that --keys=@FILE reads.
 inline constexpr std::size_t kMaxScriptFileBytes = 1 << 20;

@@ -388,6 +388,11 @@ std::vector<KeyHelp> WindowKeyHelp() {
       {"Ctrl+F7", "start or stop recording a video"},
       {"Alt+Pause", "pause or resume the emulated PC"},
       {"Ctrl+F11, Ctrl+F12", "one step slower or faster on " + Joined(kRateSteps) + " fps, then unpaced"},
+      {"Ctrl+F9, Ctrl+F10",
+       "one frame back or forward, paused (forward past the newest runs one frame on); Ctrl+F9 held while running "
+       "plays backwards"},
+      {"Ctrl+Shift+F9, Ctrl+Shift+F10", "one second back or forward, paused"},
+      {"Ctrl+F6, Ctrl+F8", "the first or the newest frame kept, paused"},
       {"Ctrl+Break", "user break: ends the run; so does closing the window"},
       {"Shift+Insert", "type the clipboard's text as keys; the middle button types the primary selection's"},
   };
@@ -399,6 +404,10 @@ std::vector<KeyHelp> TerminalKeyHelp() {
       {"Ctrl+] r", "start or stop recording a video"},
       {"Ctrl+] p", "pause or resume the emulated PC"},
       {"Ctrl+] -, Ctrl+] +", "one rate step slower or faster, as in the window"},
+      {"Ctrl+] ,, Ctrl+] .", "one frame back or forward, paused, as in the window"},
+      {"Ctrl+] <, Ctrl+] >", "one second back or forward, paused"},
+      {"Ctrl+] 0, Ctrl+] $", "the first or the newest frame kept, paused"},
+      {"Ctrl+] b", "playing backwards on and off"},
       {"Ctrl+] Ctrl+]", "types Ctrl+] (code 29); any other key after Ctrl+] is dropped"},
       {"Ctrl+\\", "user break: ends the run (Ctrl+C is a key for the program)"},
   };
@@ -426,7 +435,9 @@ std::string UsageText(BuildBackends backends) {
                   "<A-0>..<A-9> <F1>..<F12> "
                   "<Space> <lt> name keys, in any case (<enter>, <C-A>), <Name*N> repeats one; <wait N> makes the next "
                   "N key polls answer no; N goes up to 10^9 in both. "
-                  "<shot FILE.png> and <text FILE.txt> save the screen; <break> is a user break. Line breaks between "
+                  "<shot FILE.png> and <text FILE.txt> save the screen; <break> is a user break. In the animation "
+                  "<back N> and <forward N> go N frames back or forward, and <pause> pauses the emulated PC "
+                  "(<wait N><pause> opens a run at a frame, paused). Line breaks between "
                   "keys are ignored. A script file (@FILE) may hold up to 1 MiB.");
   AppendParagraph(out,
                   "Emulator keys: the emulator takes these keys for itself; the program never sees them. Esc in "

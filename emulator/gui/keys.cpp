@@ -11,17 +11,23 @@ KeyAction Key(platform::BiosKey key) { return {KeyAction::Kind::kKey, key, {}}; 
 KeyAction Key(platform::PcKey key) { return Key(platform::Bios(key)); }
 KeyAction Command(HostCommand command) { return {KeyAction::Kind::kCommand, {}, command}; }
 
-KeyAction Function(int number, bool ctrl, bool alt) {
-  if (ctrl && !alt) {
+// The moves through the frames sit together at F6 to F10; Shift makes a
+// step one second.
+KeyAction Function(int number, const WindowModifiers& modifiers) {
+  if (modifiers.ctrl && !modifiers.alt) {
     switch (number) {
       case 5: return Command(HostCommand::kScreenshot);
+      case 6: return Command(HostCommand::kFirstFrame);
       case 7: return Command(HostCommand::kToggleRecording);
+      case 8: return Command(HostCommand::kNewestFrame);
+      case 9: return Command(modifiers.shift ? HostCommand::kSecondBack : HostCommand::kHoldBack);
+      case 10: return Command(modifiers.shift ? HostCommand::kSecondForward : HostCommand::kFrameForward);
       case 11: return Command(HostCommand::kSlower);
       case 12: return Command(HostCommand::kFaster);
       default: return {};
     }
   }
-  if (ctrl || alt) return {};
+  if (modifiers.ctrl || modifiers.alt) return {};
   return Key(platform::FunctionKey(number));
 }
 
@@ -44,7 +50,7 @@ KeyAction TranslateKey(const WindowKey& key, const WindowModifiers& modifiers) {
     case WindowKey::Kind::kPc: return PcKeyAction(key.pc, modifiers);
     // With Num Lock on the keypad's digits arrive as text.
     case WindowKey::Kind::kKeypad: return modifiers.num_lock ? KeyAction{} : Key(key.pc);
-    case WindowKey::Kind::kFunction: return Function(key.number, modifiers.ctrl, modifiers.alt);
+    case WindowKey::Kind::kFunction: return Function(key.number, modifiers);
     case WindowKey::Kind::kLetter:
       if (modifiers.ctrl && !modifiers.alt) return Key(platform::CtrlLetter(key.letter));
       [[fallthrough]];
@@ -55,6 +61,11 @@ KeyAction TranslateKey(const WindowKey& key, const WindowModifiers& modifiers) {
       if (modifiers.ctrl) return {KeyAction::Kind::kBreak, {}, {}};
       return modifiers.alt ? Command(HostCommand::kTogglePause) : KeyAction{};
   }
+  return {};
+}
+
+KeyAction TranslateKeyRelease(const WindowKey& key) {
+  if (key.kind == WindowKey::Kind::kFunction && key.number == 9) return Command(HostCommand::kReleaseBack);
   return {};
 }
 

@@ -47,6 +47,10 @@ struct KeyAction {
 // with a letter or digit) comes with text input too, which is not typed.
 KeyAction TranslateKey(const WindowKey& key, const WindowModifiers& modifiers);
 
+// A key-up, whatever the modifiers are then: the end of F9 held with Ctrl,
+// which plays backwards while held. Every other release gives kNone.
+KeyAction TranslateKeyRelease(const WindowKey& key);
+
 // The code page 437 codes of typed UTF-8 text; characters the code page
 // lacks are left out.
 std::vector<std::uint8_t> TextInputCodes(std::string_view utf8);

@@ -31,6 +31,7 @@ constexpr WindowModifiers kNone{};
 constexpr WindowModifiers kCtrl{.ctrl = true};
 constexpr WindowModifiers kAlt{.alt = true};
 constexpr WindowModifiers kShift{.shift = true};
+constexpr WindowModifiers kCtrlShift{.ctrl = true, .shift = true};
 constexpr WindowModifiers kNumLock{.num_lock = true};
 constexpr WindowModifiers kCtrlAlt{.ctrl = true, .alt = true};
 constexpr WindowModifiers kAltGr{.alt = true, .alt_gr = true};
@@ -100,6 +101,14 @@ TEST(WindowKeys, KeyDownsBecomeBiosCodesBreaksOrEmulatorCommands) {
       {"alt-pause", kPause, kAlt, Cmd(HostCommand::kTogglePause)},
       {"ctrl-f11", F(11), kCtrl, Cmd(HostCommand::kSlower)},
       {"ctrl-f12", F(12), kCtrl, Cmd(HostCommand::kFaster)},
+      {"ctrl-f6", F(6), kCtrl, Cmd(HostCommand::kFirstFrame)},
+      {"ctrl-f8", F(8), kCtrl, Cmd(HostCommand::kNewestFrame)},
+      {"ctrl-f9 held plays backwards", F(9), kCtrl, Cmd(HostCommand::kHoldBack)},
+      {"ctrl-f10", F(10), kCtrl, Cmd(HostCommand::kFrameForward)},
+      {"ctrl-shift-f9", F(9), kCtrlShift, Cmd(HostCommand::kSecondBack)},
+      {"ctrl-shift-f10", F(10), kCtrlShift, Cmd(HostCommand::kSecondForward)},
+      {"f9 alone is the program's", F(9), kNone, Ext(67)},
+      {"alt-f9 is nothing", F(9), kAlt, {}},
       {"ctrl-f3 is nothing", F(3), kCtrl, {}},
       {"ctrl-pause breaks", kPause, kCtrl, {Kind::kBreak, {}, {}}},
       {"pause alone is nothing", kPause, kNone, {}},

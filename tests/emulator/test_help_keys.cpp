@@ -34,6 +34,15 @@ std::string CommandName(HostCommand command) {
     case HostCommand::kSlower: return "slower";
     case HostCommand::kFaster: return "faster";
     case HostCommand::kToggleFullscreen: return "full screen";
+    case HostCommand::kFrameBack: return "frame back";
+    case HostCommand::kFrameForward: return "frame forward";
+    case HostCommand::kSecondBack: return "second back";
+    case HostCommand::kSecondForward: return "second forward";
+    case HostCommand::kFirstFrame: return "first frame";
+    case HostCommand::kNewestFrame: return "newest frame";
+    case HostCommand::kHoldBack: return "hold back";
+    case HostCommand::kReleaseBack: return "release back";
+    case HostCommand::kTogglePlayBack: return "play back";
   }
   return "";
 }
@@ -150,12 +159,26 @@ const Saying kWindowSayings[] = {
     {"one step slower or faster", {"slower", "faster"}},
     {"user break", {"break"}},
     {"type the clipboard's text", {"paste"}},
+    {"one frame back or forward", {"hold back", "frame forward"}},
+    {"one second back or forward", {"second back", "second forward"}},
+    {"the first or the newest frame", {"first frame", "newest frame"}},
 };
 
+// Commands no window key gives: the terminal's, which has no key release,
+// and the release itself, which no key-down gives.
+const std::set<std::string> kNotWindowKeys = {"frame back", "play back", "release back"};
+
 const Saying kTerminalSayings[] = {
-    {"screenshot", {"screenshot"}},           {"start or stop recording", {"recording"}},
-    {"pause or resume", {"pause"}},           {"one rate step slower or faster", {"slower", "faster"}},
-    {"types Ctrl+] (code 29)", {"types 29"}}, {"user break", {"break"}},
+    {"screenshot", {"screenshot"}},
+    {"start or stop recording", {"recording"}},
+    {"pause or resume", {"pause"}},
+    {"one rate step slower or faster", {"slower", "faster"}},
+    {"types Ctrl+] (code 29)", {"types 29"}},
+    {"user break", {"break"}},
+    {"one frame back or forward", {"frame back", "frame forward"}},
+    {"one second back or forward", {"second back", "second forward"}},
+    {"the first or the newest frame", {"first frame", "newest frame"}},
+    {"playing backwards on and off", {"play back"}},
 };
 
 // Presses each key of each row, expecting what the row says; returns what
@@ -188,7 +211,21 @@ TEST(HelpKeys, EachWindowRowGivesWhatItSaysAndEveryCommandHasOne) {
   const std::set<std::string> given = PressEveryRow(WindowKeyHelp(), kWindowSayings, PressInWindow);
   std::vector<std::string> wanted = EveryCommand();
   wanted.push_back("break");
-  for (const std::string& outcome : wanted) EXPECT_TRUE(given.contains(outcome)) << "no row gives " << outcome;
+  for (const std::string& outcome : wanted) {
+    if (!kNotWindowKeys.contains(outcome)) {
+      EXPECT_TRUE(given.contains(outcome)) << "no row gives " << outcome;
+    }
+  }
+}
+
+TEST(HelpKeys, TheEndOfCtrlF9HeldIsItsReleaseAlone) {
+  EXPECT_EQ(Outcome(TranslateKeyRelease({WindowKey::Kind::kFunction, {}, 9})), "release back");
+  for (int number = 1; number <= 12; ++number) {
+    if (number != 9) {
+      EXPECT_EQ(Outcome(TranslateKeyRelease({WindowKey::Kind::kFunction, {}, number})), "nothing") << number;
+    }
+  }
+  EXPECT_EQ(Outcome(TranslateKeyRelease({WindowKey::Kind::kLetter, {}, 0, 'a'})), "nothing");
 }
 
 TEST(HelpKeys, EachTerminalRowGivesWhatItSaysAndEveryKeyAfterThePrefixHasOne) {

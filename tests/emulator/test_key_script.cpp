@@ -88,6 +88,7 @@ TEST(KeyScript, NamesAreReadInAnyCaseButPlainLettersKeepTheirs) {
       {"<enter*2>", {Typed(Char(13), 2)}},
       {"<WAIT 3><Shot f.png><TEXT t.txt><BREAK>",
        {ScriptWait{3}, ScriptShot{"f.png"}, ScriptText{"t.txt"}, ScriptBreak{}}},
+      {"<BACK 3><Forward 5><PAUSE><back 0>", {ScriptMove{-3}, ScriptMove{5}, ScriptPause{}, ScriptMove{0}}},
       {"Aa", {Typed(Char('A')), Typed(Char('a'))}},
   };
   for (const auto& c : cases) EXPECT_EQ(Items(c.script), c.items) << c.script;
@@ -128,6 +129,10 @@ TEST(KeyScript, MalformedScriptsNameThePositionOfTheFault) {
       {"<wait 1000000001>", "key script, position 1: <wait N> needs a whole number of polls up to 1000000000"},
       {"<wait>", "key script, position 1: unknown key <wait>"},
       {"<wait x>", "key script, position 1: <wait N> needs"},
+      {"<back -1>", "key script, position 1: <back N> needs a whole number of frames up to 1000000000"},
+      {"<forward 1000000001>", "key script, position 1: <forward N> needs a whole number of frames"},
+      {"<back>", "key script, position 1: unknown key <back>"},
+      {"<pause 3>", "key script, position 1: unknown directive <pause 3>"},
       {"<wait -5>", "key script, position 1: <wait N> needs"},
       {"<shot >", "key script, position 1: <shot FILE> needs"},
       {"<jump 3>", "key script, position 1: unknown directive"},

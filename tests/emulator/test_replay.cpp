@@ -108,6 +108,22 @@ TEST(Replay, EveryWayOfStoppingEndsTheRecordingWithTheFrameItsScriptReplaysTo) {
          b.CommandAt(between_frames, HostCommand::kToggleRecording);
          b.BreakAt(milliseconds(1500));
        }},
+      {"Ctrl+F7 after going back while paused",
+       [&](FakeBackend& b) {
+         RecordTheEncounter(b);
+         b.CommandAt(between_frames, HostCommand::kTogglePause);
+         b.CommandAt(milliseconds(1300), HostCommand::kFrameBack);
+         b.CommandAt(milliseconds(1350), HostCommand::kFrameBack);
+         b.CommandAt(milliseconds(1400), HostCommand::kToggleRecording);
+         b.BreakAt(milliseconds(1500));
+       }},
+      {"Ctrl+F7 while playing backwards",
+       [&](FakeBackend& b) {
+         RecordTheEncounter(b);
+         b.CommandAt(milliseconds(1000), HostCommand::kTogglePlayBack);
+         b.CommandAt(between_frames, HostCommand::kToggleRecording);
+         b.BreakAt(milliseconds(1500));
+       }},
       {"Ctrl+F7 in the dialog, just after typing",
        [&](FakeBackend& b) {
          b.CommandAt(milliseconds(50), HostCommand::kToggleRecording);

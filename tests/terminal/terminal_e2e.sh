@@ -200,6 +200,21 @@ steady_screen kept >"$work/kept.full"
   fail "kept: no picture to compare"
 diff "$work/kept.incremental" "$work/kept.full" >"$work/kept.diff" ||
   fail "kept: the picture drawn piece by piece differs from a full redraw: $(head -c 2000 "$work/kept.diff" | cat -v)"
+# Paused, a second back shows another frame, and a second forward the
+# paused one again, the same to the last cell.
+shows_paused() { [ "$(tm capture-pane -e -p -t kept)" == "$(cat "$work/kept.full")" ]; }
+keys kept C-] '<'
+for _ in $(seq "$patience"); do
+  shows_paused || break
+  sleep 0.1
+done
+shows_paused && fail "kept: Ctrl+] < showed the paused frame still"
+keys kept C-] '>'
+for _ in $(seq "$patience"); do
+  shows_paused && break
+  sleep 0.1
+done
+shows_paused || fail "kept: Ctrl+] > did not show the paused frame again: $(screen kept | head -c 2000 | cat -v)"
 keys kept C-] p Escape
 wait_for_exit kept && check_eq "exit code after the kept picture" 0 "$(cat "$work/kept.rc")"
 

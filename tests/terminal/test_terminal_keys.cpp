@@ -63,6 +63,14 @@ TEST(TerminalKeys, TheKeyAfterThePrefixIsTheEmulatorsAndThePrefixTwiceTypesItsel
       {'p', command(HostCommand::kTogglePause)},
       {'-', command(HostCommand::kSlower)},
       {'+', command(HostCommand::kFaster)},
+      {',', command(HostCommand::kFrameBack)},
+      {'.', command(HostCommand::kFrameForward)},
+      {'<', command(HostCommand::kSecondBack)},
+      {'>', command(HostCommand::kSecondForward)},
+      {'0', command(HostCommand::kFirstFrame)},
+      {'$', command(HostCommand::kNewestFrame)},
+      {'b', command(HostCommand::kTogglePlayBack)},
+      {'B', {}},
       {29, Char(29)},
       {'S', {}},
       {'x', {}},
@@ -95,6 +103,7 @@ class Log final : public emu::InputSink {
   void UserBreak() override { text += "B "; }
   void Paste(std::string_view utf8) override { text += "P[" + std::string(utf8) + "] "; }
   void Command(HostCommand command) override { text += "C" + std::to_string(static_cast<int>(command)) + " "; }
+  void GoToFrame(long long frame) override { text += "F" + std::to_string(frame) + " "; }
   void PresentAgain() override { text += "A "; }
 };
 

@@ -11,10 +11,12 @@
 #include "backends/web/query_options.h"
 
 using emu::DomKeyActions;
+using emu::DomWindowKey;
 using emu::HostCommand;
 using emu::KeyAction;
 using emu::ParseQuery;
 using emu::ScriptKeys;
+using emu::TranslateKeyRelease;
 using emu::WindowModifiers;
 using platform::AltKey;
 using platform::Bios;
@@ -33,6 +35,7 @@ constexpr WindowModifiers kNone{};
 constexpr WindowModifiers kShift{false, false, true, false};
 constexpr WindowModifiers kCtrl{true, false, false, false};
 constexpr WindowModifiers kAlt{false, true, false, false};
+constexpr WindowModifiers kCtrlShift{true, false, true, false};
 constexpr WindowModifiers kAltGr{true, true, false, false};
 
 struct KeyCase {
@@ -64,8 +67,20 @@ TEST(PageKeys, BrowserKeyNamesBecomeThePcKeysTheWindowGives) {
       {"Cancel", kCtrl, {{KeyAction::Kind::kBreak, {}, {}}}},
       {"Pause", kAlt, {Command(HostCommand::kTogglePause)}},
       {"Cancel", kNone, {}},
+      // The moves through the frames, as in the window.
+      {"F9", kCtrl, {Command(HostCommand::kHoldBack)}},
+      {"F10", kCtrl, {Command(HostCommand::kFrameForward)}},
+      {"F9", kCtrlShift, {Command(HostCommand::kSecondBack)}},
+      {"F8", kCtrl, {Command(HostCommand::kNewestFrame)}},
   };
   for (const auto& c : cases) EXPECT_EQ(DomKeyActions(c.key, c.modifiers), c.actions) << c.key;
+}
+
+// The page hears the end of a held F9 as the window does.
+TEST(PageKeys, TheReleaseOfF9EndsPlayingBackwards) {
+  EXPECT_EQ(TranslateKeyRelease(DomWindowKey("F9")), Command(HostCommand::kReleaseBack));
+  EXPECT_EQ(TranslateKeyRelease(DomWindowKey("F10")), KeyAction{});
+  EXPECT_EQ(TranslateKeyRelease(DomWindowKey("a")), KeyAction{});
 }
 
 TEST(PageKeys, CharactersTypeTheirCodePageCodesAndCtrlLettersTheirControlCodes) {

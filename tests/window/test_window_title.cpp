@@ -35,5 +35,24 @@ TEST(WindowTitle, NamesTheStateAndTheKeyThatLeaves) {
   for (const auto& c : cases) EXPECT_EQ(WindowTitle(c.state), c.title);
 }
 
+TEST(WindowTitle, NamesTheFrameShownWhileThereIsOneToName) {
+  const auto at = [](bool paused, const char* position) {
+    WindowState state;
+    state.status.paused = paused;
+    state.status.position = position;
+    return state;
+  };
+  const struct {
+    WindowState state;
+    const char* title;
+  } cases[] = {
+      {at(true, "frame 1234 of 5678"), "Nebulor - 60 fps - paused - frame 1234 of 5678 - Ctrl+Break quits"},
+      {at(true, "frame 9 of 400100 from frame 100, playing backwards"),
+       "Nebulor - 60 fps - paused - frame 9 of 400100 from frame 100, playing backwards - Ctrl+Break quits"},
+      {at(false, "frame 12 of 50"), "Nebulor - 60 fps - frame 12 of 50 - Ctrl+Break quits"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WindowTitle(c.state), c.title);
+}
+
 }  // namespace
 }  // namespace emu

@@ -120,6 +120,11 @@ views_in_window() {
 text_in_window() { [[ $("$probe" colours "$1") =~ grey=([1-9][0-9]*) ]]; }
 title_is() { [ "$("$probe" title "$1")" = "$2" ]; }
 title_has() { [[ $("$probe" title "$1") == *"$2"* ]]; }
+# The title names a frame shown while paused, so many before the newest.
+title_paused_at() {
+  [[ $("$probe" title "$1") =~ " - 60 fps - paused - frame "([0-9]+)" of "([0-9]+)" - " ]] &&
+    [ $((BASH_REMATCH[2] - BASH_REMATCH[1])) -eq "$2" ]
+}
 title_lacks() { [[ $("$probe" title "$1") != *"$2"* ]]; }
 shot_saved() { grep -q "screenshot saved to $work/pictures/nebulor-.*\.png" "$work/$1.err"; }
 running() { [ -e "/proc/$1" ] && [ "$(awk '{print $3}' "/proc/$1/stat")" != Z ]; }
@@ -169,8 +174,19 @@ wait_for "the title does not show where the screenshot went" 300 title_has "${wi
   " - screenshot saved to $work/pictures/nebulor-"
 xdotool key alt+Pause
 wait_for "Alt+Pause did not show the pause in the title" 300 title_has "${window[keys]}" "- 60 fps - paused - "
+wait_for "the paused title does not name the frame" 300 title_paused_at "${window[keys]}" 0
+# Paused, Ctrl+F9 goes one frame back, Ctrl+F10 forward again.
+xdotool key ctrl+F9
+wait_for "Ctrl+F9 did not go one frame back" 300 title_paused_at "${window[keys]}" 1
+xdotool key ctrl+F10
+wait_for "Ctrl+F10 did not go one frame forward" 300 title_paused_at "${window[keys]}" 0
 xdotool key alt+Pause
 wait_for "a second Alt+Pause did not resume" 300 title_lacks "${window[keys]}" "- paused"
+# Held while running, Ctrl+F9 plays backwards until it is released.
+xdotool keydown ctrl+F9
+wait_for "Ctrl+F9 held did not play backwards" 300 title_has "${window[keys]}" ", playing backwards - "
+xdotool keyup F9 ctrl
+wait_for "the release of Ctrl+F9 did not run on" 300 title_lacks "${window[keys]}" "- paused"
 "$probe" close "${window[keys]}"
 expect_exit_0 keys "closing the window"
 
