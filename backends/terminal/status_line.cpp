@@ -15,6 +15,11 @@ std::string PauseText(const HostStatus& status) { return status.paused ? "paused
 
 bool Paused(const HostStatus& status) { return status.paused; }
 
+std::string PositionText(const HostStatus& status) { return status.position; }
+
+// The frame shown stays named while it is one gone back to or paused at.
+bool Positioned(const HostStatus& status) { return !status.position.empty(); }
+
 bool Never(const HostStatus&) { return false; }
 
 // A state may have nothing to say (a field that is empty while it does
@@ -31,6 +36,7 @@ const std::vector<StatusPart>& StatusParts() {
   static const std::vector<StatusPart> parts{
       {RateText, Never},
       {PauseText, Paused},
+      {PositionText, Positioned},
   };
   return parts;
 }

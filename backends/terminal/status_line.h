@@ -27,8 +27,8 @@ struct StatusPart {
   bool (*lasts)(const HostStatus& status);
 };
 
-// The states the line tells of, in the order it names them: the rate set
-// and a pause.
+// The states the line tells of, in the order it names them: the rate set,
+// a pause and the frame shown while rewound or paused.
 const std::vector<StatusPart>& StatusParts();
 
 class StatusLine {

@@ -192,9 +192,9 @@ done
 keys kept C-] p
 steady_screen kept >"$work/kept.incremental"
 tm resize-window -t kept -x 100 -y 24
-wait_for_row kept 24 '⣇⣀⣀' || fail "kept: picture not redrawn at 24 rows: $(row kept 24)"
+wait_for_row kept 24 '⣀⣀⣸' || fail "kept: picture not redrawn at 24 rows: $(row kept 24)"
 tm resize-window -t kept -x 100 -y 30
-wait_for_row kept 30 '⣇⣀⣀' || fail "kept: picture not redrawn at 30 rows: $(row kept 30)"
+wait_for_row kept 30 '⣀⣀⣸' || fail "kept: picture not redrawn at 30 rows: $(row kept 30)"
 steady_screen kept >"$work/kept.full"
 [ "$(LC_ALL=C.UTF-8 grep -oP '[\x{2801}-\x{28FF}]' "$work/kept.full" | wc -l)" -gt 100 ] ||
   fail "kept: no picture to compare"
@@ -209,6 +209,13 @@ for _ in $(seq "$patience"); do
   sleep 0.1
 done
 shows_paused && fail "kept: Ctrl+] < showed the paused frame still"
+# The status line names the frame gone back to, a second before the newest.
+for _ in $(seq "$patience"); do
+  LC_ALL=C.UTF-8 grep -qE 'paused - frame [0-9]+ of [0-9]+' <(row kept 30) && break
+  sleep 0.1
+done
+LC_ALL=C.UTF-8 grep -qE 'paused - frame [0-9]+ of [0-9]+' <(row kept 30) ||
+  fail "kept: the status line does not name the frame gone back to: $(row kept 30)"
 keys kept C-] '>'
 for _ in $(seq "$patience"); do
   shows_paused && break
@@ -448,7 +455,7 @@ wait_for_text overpicture "Input the # of spokes"
 accept_dialog overpicture
 wait_for_picture overpicture
 keys overpicture C-] p
-status_says overpicture 30 "paused    ⣇⣀⣀.*"
+status_says overpicture 30 "paused - frame [0-9]+ of [0-9]+⣀⣀.*"
 keys overpicture C-] p
 status_says overpicture 30 "          ⣇⣀⣀.*"
 keys overpicture Escape

@@ -108,20 +108,21 @@ TEST(StatusLine, ANoticeWrittenAsAMessageTooIsToldOnce) {
   EXPECT_EQ(line.Text(At(300 + kShown)), "screenshot saved to x.png");
 }
 
-// A state told after those of the emulator's table, as a host's new field
-// would be: a text that lasts while it applies and says nothing once empty.
-TEST(StatusLine, AStateAddedToTheTableIsToldLikeTheOthers) {
-  std::vector<emu::StatusPart> parts = emu::StatusParts();
-  parts.push_back({[](const HostStatus& status) { return status.typed; },
-                   [](const HostStatus& status) { return !status.typed.empty(); }});
-  StatusLine line(parts);
+// The frame shown while rewound or paused stays on the line as long as it
+// applies, after the pause, and goes once the run is back at its newest.
+TEST(StatusLine, TheFrameShownStaysNamedWhileRewound) {
+  StatusLine line;
   line.Update(Running(), At(0));
-  HostStatus marked = Paused();
-  marked.typed = "frame 12 of 34";
-  line.Update(marked, At(100));
+  HostStatus rewound = Paused();
+  rewound.position = "frame 12 of 34";
+  line.Update(rewound, At(100));
   EXPECT_EQ(line.Text(At(100 + 10 * kShown)), "paused - frame 12 of 34");
+  rewound.position = "frame 11 of 34";
+  line.Update(rewound, At(200));
+  EXPECT_EQ(line.Text(At(200 + 10 * kShown)), "paused - frame 11 of 34");
   line.Update(Running(), At(50000));
   EXPECT_EQ(line.Text(At(50000)), "running");
+  EXPECT_EQ(line.Text(At(50000 + kShown)), "");
 }
 
 }  // namespace
