@@ -192,6 +192,8 @@ void HostSignals::DrainWakes() const {
   }
 }
 
+bool EndingSignalWaiting() { return g_break_signal != 0; }
+
 bool HostSignals::TakeBreak() {
   if (!g_break_signal) return false;
   g_break_signal = 0;

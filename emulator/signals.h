@@ -53,4 +53,8 @@ class HostSignals {
   std::unique_ptr<Saved> saved_;
 };
 
+// Whether an ending signal came that no host has taken yet; a write it
+// interrupts is broken off, as the signal asks.
+bool EndingSignalWaiting();
+
 }  // namespace emu

@@ -185,6 +185,41 @@ launch scripted-break --keys='<Enter*2><break>'
 expect_exit_0 scripted-break "a break in the key script"
 dialog_printed scripted-break || fail "a break in the key script: the final screen is not on standard output"
 
+# An ending signal while the window closes: Ctrl+Break has ended the run,
+# and the final screen waits for a standard output that nobody reads. The
+# signal breaks the writing off and ends the run at once, as a user break.
+mkfifo "$work/unread"
+exec 5<>"$work/unread"
+# Fills the pipe, whatever its size, and stops there.
+timeout 2 cat /dev/zero >&5
+writing_final_screen() { [[ $(cat "/proc/$1/wchan" 2>/dev/null) == *pipe_write ]]; }
+for sig in TERM INT HUP; do
+  name=closing-$sig
+  "$nebulor" --video=window >"$work/unread" 2>"$work/$name.err" &
+  pid[$name]=$!
+  children+=($!)
+  find_window "$name"
+  xdotool windowfocus --sync "${window[$name]}"
+  wait_for "$name: the dialog is not shown" 300 text_in_window "${window[$name]}"
+  xdotool key ctrl+Pause
+  wait_for "$name: the final screen is not being written" 300 writing_final_screen "${pid[$name]}"
+  # A resize only interrupts the writing.
+  kill -WINCH "${pid[$name]}"
+  sleep 0.5
+  writing_final_screen "${pid[$name]}" || fail "$name: a resize broke off the final screen"
+  sent=$EPOCHREALTIME
+  kill "-$sig" "${pid[$name]}"
+  wait_exit "$name" "SIG$sig while the window closes"
+  took=$(awk -v a="$sent" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }')
+  [ "$rc" -eq 0 ] || fail "SIG$sig while the window closes ended the run with exit code $rc"
+  [ -s "$work/$name.err" ] && fail "SIG$sig while the window closes said something"
+  # Well within a second when measured; the check leaves room for a loaded machine.
+  awk -v t="$took" 'BEGIN { exit !(t < 5) }' || fail "SIG$sig while the window closes took $took s to end the run"
+  echo "ok: SIG$sig while the window closes ends the run with 0 in $took s"
+  rm "$work/$name.err"
+done
+exec 5>&-
+
 # Pasting types the text as keys: Shift+Insert the clipboard's, the middle
 # button the primary selection's, leaving out what code page 437 lacks with
 # one line. Alt+X reaches the program as the PC sends it, 0 and 45, and so is
