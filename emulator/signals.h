@@ -17,7 +17,9 @@ namespace emu {
 
 class HostSignals {
  public:
-  // Installs the handlers; only one set at a time is installed.
+  // Installs the handlers; only one set at a time is installed. At the end
+  // it puts back what it found, but an ending signal whose action was the
+  // default is ignored from then on: the run is over.
   HostSignals();
   HostSignals(const HostSignals&) = delete;
   HostSignals& operator=(const HostSignals&) = delete;
