@@ -33,7 +33,7 @@ start_x() {
   Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/$name.display" 2>"$work/$name.xlog" &
   children+=($!)
   echo $! >"$work/$name.xpid"
-  for _ in $(seq 300); do
+  for _ in $(seq $((300 * slowness))); do
     [ -s "$work/$name.display" ] && break
     sleep 0.1
   done
@@ -46,7 +46,7 @@ cd "$work" || exit 1
 wait_for() {
   local what=$1 tries=$2
   shift 2
-  for _ in $(seq "$tries"); do
+  for _ in $(seq $((tries * slowness))); do
     "$@" && return 0
     sleep 0.1
   done
@@ -69,7 +69,7 @@ launch() {
 find_window() {
   local name=$1
   window[$name]=
-  for _ in $(seq 300); do
+  for _ in $(seq $((300 * slowness))); do
     window[$name]=$(xdotool search --all --onlyvisible --pid "${pid[$name]}" --name '^Nebulor' 2>/dev/null | head -n 1)
     [ -n "${window[$name]}" ] && return 0
     sleep 0.1
@@ -89,12 +89,12 @@ start() {
 rc=
 wait_exit() {
   local name=$1 what=$2 p=${pid[$1]}
-  for _ in $(seq 300); do
+  for _ in $(seq $((300 * slowness))); do
     [ "$(awk '{print $3}' "/proc/$p/stat" 2>/dev/null)" = Z ] || [ ! -e "/proc/$p" ] && break
     sleep 0.1
   done
   [ "$(awk '{print $3}' "/proc/$p/stat" 2>/dev/null)" = Z ] || [ ! -e "/proc/$p" ] ||
-    fail "$what did not end the run within 30 s"
+    fail "$what did not end the run within $((30 * slowness)) s"
   wait "$p"
   rc=$?
 }
@@ -149,9 +149,11 @@ expect_views "the script's shot" script.png
 wait_for "the window does not show the views" 300 views_in_window "${window[script]}"
 expect_views "the window" "${window[script]}"
 # A loaded machine may fall short of the rate, which the title then says.
-title_is "${window[script]}" "Nebulor - 60 fps - Ctrl+Break quits" ||
-  [[ $("$probe" title "${window[script]}") =~ ^"Nebulor - set 60, running "[0-9]+" fps - Ctrl+Break quits"$ ]] ||
-  fail "the title '$("$probe" title "${window[script]}")' does not name the frame rate and the way out"
+# Read once: it may change from one form to the other between two reads.
+title=$("$probe" title "${window[script]}")
+[ "$title" = "Nebulor - 60 fps - Ctrl+Break quits" ] ||
+  [[ $title =~ ^"Nebulor - set 60, running "[0-9]+" fps - Ctrl+Break quits"$ ]] ||
+  fail "the title '$title' does not name the frame rate and the way out"
 xdotool key Escape
 expect_exit_0 script "Esc"
 [ "$(grep -c '^titled' "$work/titled")" -eq 1 ] || fail "windows titled Nebulor: $(grep -c '^titled' "$work/titled")"
@@ -214,7 +216,8 @@ for sig in TERM INT HUP; do
   [ "$rc" -eq 0 ] || fail "SIG$sig while the window closes ended the run with exit code $rc"
   [ -s "$work/$name.err" ] && fail "SIG$sig while the window closes said something"
   # Well within a second when measured; the check leaves room for a loaded machine.
-  awk -v t="$took" 'BEGIN { exit !(t < 5) }' || fail "SIG$sig while the window closes took $took s to end the run"
+  awk -v t="$took" -v s="$slowness" 'BEGIN { exit !(t < 5 * s) }' ||
+    fail "SIG$sig while the window closes took $took s to end the run"
   echo "ok: SIG$sig while the window closes ends the run with 0 in $took s"
   rm "$work/$name.err"
 done
@@ -434,13 +437,13 @@ wait_for "the stand-in window manager did not start" 300 grep -q managing "$work
 launch opening
 wait_for "the window did not ask to be mapped" 300 grep -q "map asked" "$work/unmapped"
 kill -TERM "${pid[opening]}"
-for _ in $(seq 50); do
+for _ in $(seq $((50 * slowness))); do
   running "${pid[opening]}" || break
   sleep 0.1
 done
 if running "${pid[opening]}"; then
   kill -KILL "${pid[opening]}"
-  fail "SIGTERM did not end the run within 5 s while its window was opening"
+  fail "SIGTERM did not end the run within $((5 * slowness)) s while its window was opening"
 fi
 expect_exit_0 opening "SIGTERM while the window opens"
 [ -s "$work/opening.err" ] && fail "SIGTERM while the window opens said something"
