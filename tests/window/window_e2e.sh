@@ -309,10 +309,11 @@ titles=$(wc -l <"$work/unpaced.titles")
 xdotool key Escape
 expect_exit_0 unpaced "Esc in the unpaced window, titled $titles times in 4 s"
 
-# A refusal stays on the screen until a key or closing the window, and is
-# printed as the other hosts print it. A modifier alone does not leave.
+# A refusal stays on the screen until a key, closing the window or an
+# ending signal, and is printed as the other hosts print it. A modifier
+# alone does not leave.
 refusal="Sorry.  Program requires either CGA, EGA, or VGA."
-for way in key close; do
+for way in key close SIGTERM; do
   start "refusal-$way" --adapter=hercules --keys='<Enter*9>'
   wait_for "the refusal's end is not in the title" 300 title_is "${window[refusal-$way]}" \
     "Nebulor - ended - any key closes"
@@ -323,8 +324,10 @@ for way in key close; do
     sleep 1
     running "${pid[refusal-key]}" || fail "Shift alone closed the ended window"
     xdotool key space
-  else
+  elif [ "$way" = close ]; then
     "$probe" close "${window[refusal-close]}"
+  else
+    kill -TERM "${pid[refusal-$way]}"
   fi
   expect_exit_0 "refusal-$way" "the refusal shown, then $way"
 done
