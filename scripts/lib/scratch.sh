@@ -11,8 +11,21 @@ slowness=$(awk -v cores="$(nproc)" '{ print int($1 / cores) + 1 }' /proc/loadavg
 
 work=$(mktemp -d)
 children=()
+# Whether pid is a child of this shell that has not ended.
+running_child() {
+  local stat state parent
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  read -r state parent _ <<<"${stat##*) }"
+  [ "$state" != Z ] && [ "$parent" = "$$" ]
+}
 cleanup() {
   for p in "${children[@]}"; do kill "$p" 2>/dev/null; done
+  # A child that a failure left deaf to SIGTERM must not outlive the test.
+  local deadline=$((SECONDS + 5))
+  for p in "${children[@]}"; do
+    while running_child "$p" && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
+    running_child "$p" && kill -KILL "$p"
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
