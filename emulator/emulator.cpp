@@ -222,7 +222,7 @@ void Emulator::RunScript() {
     } else if (const auto* wait = std::get_if<ScriptWait>(&item)) {
       pending_wait_ = wait->polls;
     } else if (const auto* shot = std::get_if<ScriptShot>(&item)) {
-      if (!TakeScreenshot(shot->path, false)) unsaved_.push_back("<shot " + EscapedText(shot->path) + ">");
+      if (!TakeScreenshot(shot->path)) unsaved_.push_back("<shot " + EscapedText(shot->path) + ">");
     } else if (const auto* text = std::get_if<ScriptText>(&item)) {
       const std::string error = WriteTextFile(machine_->Text(), text->path);
       if (!error.empty()) {
@@ -290,15 +290,14 @@ void Emulator::UserBreak() { machine_->RequestBreak(); }
 void Emulator::Command(HostCommand command) {
   switch (command) {
     case HostCommand::kScreenshot: {
-      const std::string path = NewPicturePath(".png");
-      if (!path.empty()) TakeScreenshot(path, true);
+      SaveScreenshot();
       break;
     }
     case HostCommand::kToggleRecording:
       if (recording_) {
         StopRecording(false);
       } else {
-        const std::string path = NewPicturePath(RecordingExtension(options_.record_format));
+        const std::string path = NewRecordingPath(RecordingExtension(options_.record_format));
         if (!path.empty()) StartRecording(path);
       }
       break;
@@ -468,34 +467,39 @@ void Emulator::WaitWhilePaused() {
   }
 }
 
-std::string Emulator::NewPicturePath(const char* extension) {
-  const std::string folder =
-      !options_.pictures.empty()
-          ? options_.pictures
-          : UserPicturesFolder(std::getenv("HOME"), std::getenv("XDG_CONFIG_HOME"), std::getenv("XDG_PICTURES_DIR")) +
-                "/Nebulor";
+std::string Emulator::PicturesFolder() const {
+  if (!options_.pictures.empty()) return options_.pictures;
+  return UserPicturesFolder(std::getenv("HOME"), std::getenv("XDG_CONFIG_HOME"), std::getenv("XDG_PICTURES_DIR")) +
+         "/Nebulor";
+}
+
+std::string Emulator::NewRecordingPath(const char* extension) {
   std::string error;
-  const std::string path = ReserveTimestampedFile(folder, std::time(nullptr), extension, error);
+  const std::string path = ReserveTimestampedFile(PicturesFolder(), std::time(nullptr), extension, error);
   if (path.empty()) Warn(error);
   return path;
 }
 
-bool Emulator::TakeScreenshot(const std::string& path, bool reserved) {
+void Emulator::SaveScreenshot() {
+  IndexedImage image;
+  ShownPicture(machine_->Shown(), image);
+  std::string error;
+  const std::string path =
+      SaveTimestampedFile(PicturesFolder(), std::time(nullptr), ".png", PngFileBytes(image, Reproduction()), error);
+  if (path.empty())
+    Warn(error);
+  else if (backend_.Watched())
+    Tell("screenshot saved to " + path);  // named in the status too, where the user pressed the key
+}
+
+bool Emulator::TakeScreenshot(const std::string& path) {
   IndexedImage image;
   ShownPicture(machine_->Shown(), image);
   const std::string error = WritePng(image, path, Reproduction());
-  // Only a picture the user asked for by key is named in the status too.
-  if (error.empty() && backend_.Watched()) {
-    const std::string saved = "screenshot saved to " + path;
-    if (reserved)
-      Tell(saved);
-    else
-      Warn(saved);
-  }
-  if (!error.empty()) {
+  if (!error.empty())
     Warn(error);
-    if (reserved) std::remove(path.c_str());
-  }
+  else if (backend_.Watched())
+    Warn("screenshot saved to " + path);
   return error.empty();
 }
 

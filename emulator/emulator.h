@@ -99,12 +99,15 @@ class Emulator final : public platform::MachineHost, private InputSink {
   MayWait FrameMayWait() const;
   void PollInput();
   void WaitWhilePaused();
-  // A new file for a picture the user asks for, in the pictures folder;
+  // Where the pictures the user asks for by key go.
+  std::string PicturesFolder() const;
+  // A new file for a recording the user asks for, in the pictures folder;
   // empty (and a warning given) when none can be made.
-  std::string NewPicturePath(const char* extension);
-  // reserved: the file was made for this shot, and goes when it fails.
+  std::string NewRecordingPath(const char* extension);
+  // The screenshot the user asks for by key, in the pictures folder.
+  void SaveScreenshot();
   // False when the shot was not saved.
-  bool TakeScreenshot(const std::string& path, bool reserved);
+  bool TakeScreenshot(const std::string& path);
   // False when the recording could not start.
   bool StartRecording(const std::string& path);
   void StopRecording(bool program_ended);

@@ -147,7 +147,14 @@ HostSignals::HostSignals() : saved_(std::make_unique<Saved>()) {
 }
 
 HostSignals::~HostSignals() {
-  for (std::size_t i = 0; i < kSignals; ++i) sigaction(kTable[i].number, &saved_->previous[i], nullptr);
+  for (std::size_t i = 0; i < kSignals; ++i) {
+    // The run is over: an ending signal now has nothing left to break, and
+    // its default action would only kill a process that is ending as the
+    // run did.
+    struct sigaction& previous = saved_->previous[i];
+    if (kTable[i].kind == Kind::kEnding && previous.sa_handler == SIG_DFL) previous.sa_handler = SIG_IGN;
+    sigaction(kTable[i].number, &previous, nullptr);
+  }
   if (saved_->stack_set) SwitchSignalStack(&saved_->previous_stack, nullptr);
   for (int& fd : g_wake_pipe) {
     if (fd >= 0) close(fd);
@@ -191,6 +198,8 @@ void HostSignals::DrainWakes() const {
   while (g_wake_pipe[0] >= 0 && read(g_wake_pipe[0], drain, sizeof drain) > 0) {
   }
 }
+
+bool EndingSignalWaiting() { return g_break_signal != 0; }
 
 bool HostSignals::TakeBreak() {
   if (!g_break_signal) return false;

@@ -17,7 +17,9 @@ namespace emu {
 
 class HostSignals {
  public:
-  // Installs the handlers; only one set at a time is installed.
+  // Installs the handlers; only one set at a time is installed. At the end
+  // it puts back what it found, but an ending signal whose action was the
+  // default is ignored from then on: the run is over.
   HostSignals();
   HostSignals(const HostSignals&) = delete;
   HostSignals& operator=(const HostSignals&) = delete;
@@ -52,5 +54,9 @@ class HostSignals {
   struct Saved;
   std::unique_ptr<Saved> saved_;
 };
+
+// Whether an ending signal came that no host has taken yet; a write it
+// interrupts is broken off, as the signal asks.
+bool EndingSignalWaiting();
 
 }  // namespace emu

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "emulator/message.h"
+#include "emulator/signals.h"
 
 namespace emu {
 
@@ -25,8 +26,20 @@ void Remember(int error) {
 }  // namespace
 
 void WriteStandardOutput(std::string_view bytes) {
-  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) Remember(errno);
   if (std::fflush(stdout) != 0) Remember(errno);
+  while (!bytes.empty()) {
+    const ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (written >= 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+      continue;
+    }
+    // An ending signal while the reader does not read is the user's wish
+    // to stop: the rest is dropped, and that is no write error. Any other
+    // signal only interrupts.
+    if (errno == EINTR && !EndingSignalWaiting()) continue;
+    if (errno != EINTR) Remember(errno);
+    return;
+  }
 }
 
 int CloseStandardOutput(int status) {

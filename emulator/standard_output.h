@@ -7,8 +7,9 @@
 
 namespace emu {
 
-// Writes bytes to standard output and flushes it, keeping the reason of the
-// first failure, which stdio itself forgets.
+// Writes bytes to standard output, after what stdio holds, keeping the
+// reason of the first failure, which stdio itself forgets. An ending signal
+// (EndingSignalWaiting) breaks the writing off, and is no failure.
 void WriteStandardOutput(std::string_view bytes);
 
 // Flushes and closes standard output at the end of a run that ends with

@@ -12,6 +12,8 @@
 #include <optional>
 #include <sstream>
 
+#include "emulator/capture/whole_file.h"
+
 namespace emu {
 
 namespace {
@@ -24,6 +26,31 @@ std::optional<std::string> PicturesInUserDirs(const std::string& file, const std
 }
 
 bool Set(const char* value) { return value != nullptr && *value != '\0'; }
+
+bool MadeFolder(const std::string& folder, std::string& error) {
+  std::error_code made;
+  std::filesystem::create_directories(folder, made);
+  if (made) error = "cannot make " + folder + ": " + made.message();
+  return !made;
+}
+
+// The nth name for a picture of the local time now: nebulor-YYYYMMDD-HHMMSS,
+// with -n from the second on, and the extension.
+class TimestampedNames {
+ public:
+  TimestampedNames(const std::string& folder, std::time_t now, const char* extension) : extension_(extension) {
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "nebulor-%Y%m%d-%H%M%S", &local);
+    stem_ = folder + "/" + stamp;
+  }
+  std::string operator()(int n) const { return stem_ + (n == 1 ? "" : "-" + std::to_string(n)) + extension_; }
+
+ private:
+  std::string stem_;
+  const char* extension_;
+};
 
 }  // namespace
 
@@ -55,19 +82,10 @@ std::string UserPicturesFolder(const char* home, const char* config_home, const 
 
 std::string ReserveTimestampedFile(const std::string& folder, std::time_t now, const char* extension,
                                    std::string& error) {
-  std::error_code made;
-  std::filesystem::create_directories(folder, made);
-  if (made) {
-    error = "cannot make " + folder + ": " + made.message();
-    return "";
-  }
-  std::tm local{};
-  localtime_r(&now, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "nebulor-%Y%m%d-%H%M%S", &local);
-  const std::string stem = folder + "/" + stamp;
+  const TimestampedNames names(folder, now, extension);
+  if (!MadeFolder(folder, error)) return "";
   for (int n = 1;; ++n) {
-    const std::string path = stem + (n == 1 ? "" : "-" + std::to_string(n)) + extension;
+    const std::string path = names(n);
     // Made exclusively, so that two pictures in one second, even from two
     // runs, never share a name.
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -80,6 +98,12 @@ std::string ReserveTimestampedFile(const std::string& folder, std::time_t now, c
       return "";
     }
   }
+}
+
+std::string SaveTimestampedFile(const std::string& folder, std::time_t now, const char* extension,
+                                std::string_view bytes, std::string& error) {
+  if (!MadeFolder(folder, error)) return "";
+  return WriteWholeNewFile(TimestampedNames(folder, now, extension), bytes, error);
 }
 
 }  // namespace emu

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace emu {
 
@@ -25,5 +26,12 @@ std::optional<std::string> PicturesInUserDirsText(const std::string& text, const
 // taken. Gives its path, or an empty text and the error.
 std::string ReserveTimestampedFile(const std::string& folder, std::time_t now, const char* extension,
                                    std::string& error);
+
+// Writes bytes whole to a new file in folder, named as
+// ReserveTimestampedFile names it, but only once they are all in it
+// (WriteWholeNewFile): no kill leaves an empty picture there. Gives its
+// path, or an empty text and the error.
+std::string SaveTimestampedFile(const std::string& folder, std::time_t now, const char* extension,
+                                std::string_view bytes, std::string& error);
 
 }  // namespace emu

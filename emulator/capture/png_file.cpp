@@ -86,8 +86,12 @@ PixelAspect PixelAspectOf(int width, int height) {
   return {across / divisor, down / divisor};
 }
 
+std::string PngFileBytes(const IndexedImage& image, const PictureMetadata& metadata) {
+  return PngBytes(image, PixelAspectOf(image.width, image.height), PictureTexts(metadata));
+}
+
 std::string WritePng(const IndexedImage& image, const std::string& path, const PictureMetadata& metadata) {
-  return WriteWholeFile(path, PngBytes(image, PixelAspectOf(image.width, image.height), PictureTexts(metadata)));
+  return WriteWholeFile(path, PngFileBytes(image, metadata));
 }
 
 }  // namespace emu

@@ -27,8 +27,12 @@ PixelAspect PixelAspectOf(int width, int height);
 std::string PngBytes(const IndexedImage& image, PixelAspect aspect,
                      const std::vector<std::pair<std::string_view, std::string_view>>& texts);
 
-// Writes an 8-bit indexed PNG with the pixel aspect of a 4:3 monitor, whole
-// (WriteWholeFile); gives an empty text or what went wrong.
+// The PNG file of a picture: with the pixel aspect of a 4:3 monitor and
+// the metadata's texts.
+std::string PngFileBytes(const IndexedImage& image, const PictureMetadata& metadata);
+
+// Writes PngFileBytes whole (WriteWholeFile); gives an empty text or what
+// went wrong.
 std::string WritePng(const IndexedImage& image, const std::string& path, const PictureMetadata& metadata);
 
 // The zlib stream (RFC 1950) of data; each build defines it.

@@ -3,6 +3,7 @@
 // failure never finds one half written.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,5 +14,13 @@ namespace emu {
 // what it held and no temporary file stays. A device, a pipe or a link is
 // written through in place instead. Gives an empty text or what went wrong.
 std::string WriteWholeFile(const std::string& path, std::string_view bytes);
+
+// Writes bytes to a file that has no name, or a hidden one, and syncs it;
+// then gives it the first of name(1), name(2) ... that no file has, never
+// taking one that another process takes meanwhile. So the name a user sees
+// only ever holds all of bytes, whenever the process is killed. Gives the
+// name, or an empty text and what went wrong in error.
+std::string WriteWholeNewFile(const std::function<std::string(int n)>& name, std::string_view bytes,
+                              std::string& error);
 
 }  // namespace emu

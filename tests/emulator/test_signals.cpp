@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <string>
 
 #include "emulator/signals.h"
@@ -57,6 +58,18 @@ TEST(HostSignals, TheHandlersFoundArePutBack) {
   sigaction(SIGSEGV, nullptr, &after);
   EXPECT_EQ(after.sa_handler, before[1].sa_handler);
   sigaction(SIGUSR1, &before[0], nullptr);
+}
+
+// Between the host's end and the process's, a late ending signal would turn
+// the run's exit status into death by that signal.
+TEST(HostSignalsDeathTest, AnEndingSignalAfterTheRunLeavesTheExitStatusAlone) {
+  EXPECT_EXIT(
+      {
+        { HostSignals signals; }
+        for (const int number : kEndingSignals) raise(number);
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(3), "");
 }
 
 TEST(HostSignalsDeathTest, EveryCrashSignalSaysSoInOneLineAndKillsWithTheSameSignal) {

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -98,6 +101,79 @@ TEST(WholeFile, LinksAndDevicesAreWrittenThroughWhereTheyLead) {
   EXPECT_EQ(WriteWholeFile("/dev/null", "nothing"), "");
   EXPECT_EQ(WriteWholeFile("/dev/full", "no room"), "cannot write /dev/full: No space left on device");
   EXPECT_EQ(test_support::NamesIn(folder.path()), (std::vector<std::string>{"link.txt", "target.txt"}));
+}
+
+// The names a run gives its new files: shot.png, shot-2.png ...
+std::string ShotName(const std::string& folder, int n) {
+  return folder + "/shot" + (n == 1 ? "" : "-" + std::to_string(n)) + ".png";
+}
+
+TEST(WholeNewFile, TakesTheFirstFreeNameKeepsTheFilesThereAndLeavesNothingElse) {
+  TempFolder folder;
+  const auto name = [&](int n) { return ShotName(folder.path(), n); };
+  std::ofstream(name(1)) << "first";
+  std::ofstream(name(3)) << "third";
+  std::string error;
+  EXPECT_EQ(WriteWholeNewFile(name, "second", error), name(2));
+  EXPECT_EQ(WriteWholeNewFile(name, "fourth", error), name(4));
+  EXPECT_EQ(error, "");
+  const std::string held[] = {"first", "second", "third", "fourth"};
+  for (int n = 1; n <= 4; ++n) EXPECT_EQ(test_support::ReadWholeFile(name(n)), held[n - 1]) << n;
+  EXPECT_EQ(test_support::NamesIn(folder.path()),
+            (std::vector<std::string>{"shot-2.png", "shot-3.png", "shot-4.png", "shot.png"}));
+  // A new file gets the mode the user's umask gives any new file.
+  EXPECT_EQ(test_support::RunInChild([&] {
+              umask(027);
+              std::string failure;
+              return WriteWholeNewFile(name, "fifth", failure) + failure;
+            }),
+            name(5));
+  EXPECT_EQ(ModeOf(name(5)), 0640u);
+
+  const std::string missing = folder.Path("missing");
+  EXPECT_EQ(WriteWholeNewFile([&](int n) { return ShotName(missing, n); }, "lost", error), "");
+  EXPECT_EQ(error, "cannot write " + missing + "/shot.png: No such file or directory");
+  // Cut short, as on a full disk: no name is taken.
+  const std::string cut = folder.Path("cut");
+  ASSERT_EQ(mkdir(cut.c_str(), 0755), 0);
+  EXPECT_EQ(test_support::RunInChild([&] {
+              const rlimit limit{4, 4};
+              std::signal(SIGXFSZ, SIG_IGN);
+              std::string failure;
+              if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no limit");
+              return WriteWholeNewFile([&](int n) { return ShotName(cut, n); }, "longer than four bytes", failure) +
+                     failure;
+            }),
+            "cannot write " + cut + "/shot.png: File too large");
+  EXPECT_EQ(test_support::NamesIn(cut), std::vector<std::string>{});
+}
+
+// A process that writes new files one after another is killed at moments
+// spread over its writes: every name it left holds a whole file.
+TEST(WholeNewFile, AKillAtAnyMomentLeavesNoNamedFileThatIsNotWhole) {
+  std::string bytes(4 << 20, '\0');
+  std::mt19937 random(19);
+  for (char& byte : bytes) byte = static_cast<char>(random());
+  int files = 0;
+  for (int round = 0; round < 20; ++round) {
+    TempFolder folder;
+    const auto name = [&](int n) { return ShotName(folder.path(), n); };
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+      for (std::string error;;) WriteWholeNewFile(name, bytes, error);
+    }
+    usleep(static_cast<useconds_t>(2000 + 1500 * round));
+    kill(writer, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    for (const std::string& file : test_support::NamesIn(folder.path())) {
+      if (file.starts_with(".")) continue;  // a hidden file, where the folder makes no unnamed ones
+      ++files;
+      EXPECT_TRUE(test_support::ReadWholeFile(folder.Path(file)) == bytes) << "round " << round << ": " << file;
+    }
+  }
+  EXPECT_GT(files, 0) << "no write ended before its kill";
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ print(f"black={black} white={white} framed={framed}")
 PY
 }
 
-for _ in $(seq 300); do
+for _ in $(seq $((300 * slowness))); do
   [ -s "$work/pid" ] && break
   sleep 0.1
 done
@@ -59,7 +59,7 @@ done
 
 # The animation: most of the screen black, and white frame dots beside it.
 seen=
-deadline=$((SECONDS + 60))
+deadline=$((SECONDS + 60 * slowness))
 while [ "$SECONDS" -lt "$deadline" ]; do
   counts=$(screenshot) || fail "no screenshot"
   [[ $counts =~ black=([0-9]+)\ white=([0-9]+)\ framed=([0-9]+) ]] || fail "screenshot: $counts"
@@ -73,7 +73,7 @@ done
 echo "ok: the views are black with white frames in a white xterm ($seen)"
 
 kill -TERM "$(cat "$work/pid")"
-for _ in $(seq 300); do
+for _ in $(seq $((300 * slowness))); do
   [ -s "$work/rc" ] && break
   sleep 0.1
 done

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
 import {existsSync, mkdtempSync, readdirSync, readFileSync, rmSync} from 'node:fs';
 import {createServer} from 'node:http';
-import {tmpdir} from 'node:os';
+import {availableParallelism, loadavg, tmpdir} from 'node:os';
 import {extname, join} from 'node:path';
 import {after, before, test} from 'node:test';
 import {inflateSync} from 'node:zlib';
@@ -15,8 +15,9 @@ import puppeteer from 'puppeteer-core';
 
 const webDir = process.env.NEBULOR_WEB_DIR;
 const nativeExe = process.env.NEBULOR_EXE;
-// Generous: the machine may be loaded.
-const kDeadline = 60000;
+// Generous, and longer on a busy machine: a minute for each whole load per
+// core this test may use, and one more.
+const kDeadline = 60000 * (Math.floor(loadavg()[0] / availableParallelism()) + 1);
 const kTypes = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
 
 let server, base, browser, folder;

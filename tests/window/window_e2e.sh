@@ -33,7 +33,7 @@ start_x() {
   Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/$name.display" 2>"$work/$name.xlog" &
   children+=($!)
   echo $! >"$work/$name.xpid"
-  for _ in $(seq 300); do
+  for _ in $(seq $((300 * slowness))); do
     [ -s "$work/$name.display" ] && break
     sleep 0.1
   done
@@ -46,7 +46,7 @@ cd "$work" || exit 1
 wait_for() {
   local what=$1 tries=$2
   shift 2
-  for _ in $(seq "$tries"); do
+  for _ in $(seq $((tries * slowness))); do
     "$@" && return 0
     sleep 0.1
   done
@@ -69,7 +69,7 @@ launch() {
 find_window() {
   local name=$1
   window[$name]=
-  for _ in $(seq 300); do
+  for _ in $(seq $((300 * slowness))); do
     window[$name]=$(xdotool search --all --onlyvisible --pid "${pid[$name]}" --name '^Nebulor' 2>/dev/null | head -n 1)
     [ -n "${window[$name]}" ] && return 0
     sleep 0.1
@@ -89,12 +89,12 @@ start() {
 rc=
 wait_exit() {
   local name=$1 what=$2 p=${pid[$1]}
-  for _ in $(seq 300); do
+  for _ in $(seq $((300 * slowness))); do
     [ "$(awk '{print $3}' "/proc/$p/stat" 2>/dev/null)" = Z ] || [ ! -e "/proc/$p" ] && break
     sleep 0.1
   done
   [ "$(awk '{print $3}' "/proc/$p/stat" 2>/dev/null)" = Z ] || [ ! -e "/proc/$p" ] ||
-    fail "$what did not end the run within 30 s"
+    fail "$what did not end the run within $((30 * slowness)) s"
   wait "$p"
   rc=$?
 }
@@ -154,9 +154,11 @@ expect_views "the script's shot" script.png
 wait_for "the window does not show the views" 300 views_in_window "${window[script]}"
 expect_views "the window" "${window[script]}"
 # A loaded machine may fall short of the rate, which the title then says.
-title_is "${window[script]}" "Nebulor - 60 fps - Ctrl+Break quits" ||
-  [[ $("$probe" title "${window[script]}") =~ ^"Nebulor - set 60, running "[0-9]+" fps - Ctrl+Break quits"$ ]] ||
-  fail "the title '$("$probe" title "${window[script]}")' does not name the frame rate and the way out"
+# Read once: it may change from one form to the other between two reads.
+title=$("$probe" title "${window[script]}")
+[ "$title" = "Nebulor - 60 fps - Ctrl+Break quits" ] ||
+  [[ $title =~ ^"Nebulor - set 60, running "[0-9]+" fps - Ctrl+Break quits"$ ]] ||
+  fail "the title '$title' does not name the frame rate and the way out"
 xdotool key Escape
 expect_exit_0 script "Esc"
 [ "$(grep -c '^titled' "$work/titled")" -eq 1 ] || fail "windows titled Nebulor: $(grep -c '^titled' "$work/titled")"
@@ -200,6 +202,42 @@ dialog_printed break || fail "Ctrl+Break: the final screen is not on standard ou
 launch scripted-break --keys='<Enter*2><break>'
 expect_exit_0 scripted-break "a break in the key script"
 dialog_printed scripted-break || fail "a break in the key script: the final screen is not on standard output"
+
+# An ending signal while the window closes: Ctrl+Break has ended the run,
+# and the final screen waits for a standard output that nobody reads. The
+# signal breaks the writing off and ends the run at once, as a user break.
+mkfifo "$work/unread"
+exec 5<>"$work/unread"
+# Fills the pipe, whatever its size, and stops there.
+timeout 2 cat /dev/zero >&5
+writing_final_screen() { [[ $(cat "/proc/$1/wchan" 2>/dev/null) == *pipe_write ]]; }
+for sig in TERM INT HUP; do
+  name=closing-$sig
+  "$nebulor" --video=window >"$work/unread" 2>"$work/$name.err" &
+  pid[$name]=$!
+  children+=($!)
+  find_window "$name"
+  xdotool windowfocus --sync "${window[$name]}"
+  wait_for "$name: the dialog is not shown" 300 text_in_window "${window[$name]}"
+  xdotool key ctrl+Pause
+  wait_for "$name: the final screen is not being written" 300 writing_final_screen "${pid[$name]}"
+  # A resize only interrupts the writing.
+  kill -WINCH "${pid[$name]}"
+  sleep 0.5
+  writing_final_screen "${pid[$name]}" || fail "$name: a resize broke off the final screen"
+  sent=$EPOCHREALTIME
+  kill "-$sig" "${pid[$name]}"
+  wait_exit "$name" "SIG$sig while the window closes"
+  took=$(awk -v a="$sent" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }')
+  [ "$rc" -eq 0 ] || fail "SIG$sig while the window closes ended the run with exit code $rc"
+  [ -s "$work/$name.err" ] && fail "SIG$sig while the window closes said something"
+  # Well within a second when measured; the check leaves room for a loaded machine.
+  awk -v t="$took" -v s="$slowness" 'BEGIN { exit !(t < 5 * s) }' ||
+    fail "SIG$sig while the window closes took $took s to end the run"
+  echo "ok: SIG$sig while the window closes ends the run with 0 in $took s"
+  rm "$work/$name.err"
+done
+exec 5>&-
 
 # Pasting types the text as keys: Shift+Insert the clipboard's, the middle
 # button the primary selection's, leaving out what code page 437 lacks with
@@ -287,10 +325,11 @@ titles=$(wc -l <"$work/unpaced.titles")
 xdotool key Escape
 expect_exit_0 unpaced "Esc in the unpaced window, titled $titles times in 4 s"
 
-# A refusal stays on the screen until a key or closing the window, and is
-# printed as the other hosts print it. A modifier alone does not leave.
+# A refusal stays on the screen until a key, closing the window or an
+# ending signal, and is printed as the other hosts print it. A modifier
+# alone does not leave.
 refusal="Sorry.  Program requires either CGA, EGA, or VGA."
-for way in key close; do
+for way in key close SIGTERM; do
   start "refusal-$way" --adapter=hercules --keys='<Enter*9>'
   wait_for "the refusal's end is not in the title" 300 title_is "${window[refusal-$way]}" \
     "Nebulor - ended - any key closes"
@@ -301,8 +340,10 @@ for way in key close; do
     sleep 1
     running "${pid[refusal-key]}" || fail "Shift alone closed the ended window"
     xdotool key space
-  else
+  elif [ "$way" = close ]; then
     "$probe" close "${window[refusal-close]}"
+  else
+    kill -TERM "${pid[refusal-$way]}"
   fi
   expect_exit_0 "refusal-$way" "the refusal shown, then $way"
 done
@@ -415,13 +456,13 @@ wait_for "the stand-in window manager did not start" 300 grep -q managing "$work
 launch opening
 wait_for "the window did not ask to be mapped" 300 grep -q "map asked" "$work/unmapped"
 kill -TERM "${pid[opening]}"
-for _ in $(seq 50); do
+for _ in $(seq $((50 * slowness))); do
   running "${pid[opening]}" || break
   sleep 0.1
 done
 if running "${pid[opening]}"; then
   kill -KILL "${pid[opening]}"
-  fail "SIGTERM did not end the run within 5 s while its window was opening"
+  fail "SIGTERM did not end the run within $((5 * slowness)) s while its window was opening"
 fi
 expect_exit_0 opening "SIGTERM while the window opens"
 [ -s "$work/opening.err" ] && fail "SIGTERM while the window opens said something"
