@@ -9,7 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <random>
+
+#include "emulator/capture/unnamed_file.h"
 
 namespace emu {
 
@@ -20,63 +21,6 @@ std::string SecondsText(std::int64_t frames, int fps) {
   std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(frames) / fps);
   return text;
 }
-
-// A file beside target that no one sees until it is put in its place: an
-// unnamed file where the file system makes one, else a hidden name. Either
-// way a failure, or a crash, leaves nothing of it behind but a hidden name
-// for the moment it takes to replace the target.
-class SiblingFile {
- public:
-  explicit SiblingFile(std::filesystem::path target) : target_(std::move(target)) {}
-  ~SiblingFile() {
-    if (fd_ >= 0) close(fd_);
-    if (!name_.empty()) std::remove(name_.c_str());
-  }
-  SiblingFile(const SiblingFile&) = delete;
-  SiblingFile& operator=(const SiblingFile&) = delete;
-
-  // The error text, or empty.
-  std::string Open() {
-    const std::filesystem::path folder = target_.parent_path().empty() ? "." : target_.parent_path();
-    fd_ = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd_ >= 0) {
-      path_ = "/proc/self/fd/" + std::to_string(fd_);
-      return "";
-    }
-    name_ = HiddenName();
-    fd_ = open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ < 0) {
-      name_.clear();
-      return std::strerror(errno);
-    }
-    path_ = name_;
-    return "";
-  }
-  const std::string& Path() const { return path_; }
-
-  // Puts the file in the target's place; the error text, or empty.
-  std::string Replace() {
-    if (name_.empty()) {
-      const std::string name = HiddenName();
-      if (linkat(AT_FDCWD, path_.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) return std::strerror(errno);
-      name_ = name;
-    }
-    if (std::rename(name_.c_str(), target_.c_str()) != 0) return std::strerror(errno);
-    name_.clear();
-    return "";
-  }
-
- private:
-  std::string HiddenName() const {
-    std::random_device random;
-    return (target_.parent_path() / ("." + target_.filename().string() + "." + std::to_string(random()))).string();
-  }
-
-  std::filesystem::path target_;
-  int fd_ = -1;
-  std::string path_;
-  std::string name_;  // the sibling's name while it has one
-};
 
 }  // namespace
 
@@ -164,11 +108,11 @@ std::string RecordingFile::ReplaceWith(const Writer& write) {
   std::error_code error;
   const std::filesystem::path target = std::filesystem::canonical(path_, error);
   if (error) return error.message();
-  SiblingFile sibling(target);
-  std::string failure = sibling.Open();
-  if (failure.empty()) failure = write(sibling.Path());
-  if (failure.empty()) failure = sibling.Replace();
-  return failure;
+  UnnamedFile sibling(target.string());
+  if (sibling.Error() != 0) return std::strerror(sibling.Error());
+  if (std::string failure = write(sibling.Path()); !failure.empty()) return failure;
+  const int replaced = sibling.Replace(target.string());
+  return replaced == 0 ? "" : std::strerror(replaced);
 }
 
 }  // namespace emu

@@ -8,8 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <utility>
+
+#include "emulator/capture/unnamed_file.h"
 
 namespace emu {
 
@@ -40,41 +41,6 @@ int WriteInPlace(const std::string& path, std::string_view bytes) {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return errno;
   return CloseKeepingError(fd, WriteAll(fd, bytes));
-}
-
-// The folder of path, ending in a slash, or empty for the working folder.
-std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
-
-// Once renamed, a file lasts a crash only when its folder is synced too; the
-// file is in place whatever this gives, so a failure here is no failure.
-void SyncFolder(const std::string& path) {
-  const std::string folder = FolderOf(path);
-  const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
-
-// Makes a new hidden file beside target and gives its descriptor, its name
-// in name; or -1 with errno set. Made by hand rather than by mkstemp, whose
-// files only their owner may read: a picture gets the mode any new file
-// gets.
-int OpenHiddenBeside(const std::string& target, std::string& name) {
-  const std::string stem = FolderOf(target) + "." + target.substr(FolderOf(target).size()) + ".";
-  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device seed;
-  std::uniform_int_distribution<std::size_t> letter(0, sizeof kLetters - 2);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string candidate = stem;
-    for (int i = 0; i < 6; ++i) candidate += kLetters[letter(seed)];
-    const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      name = std::move(candidate);
-      return fd;
-    }
-    if (errno != EEXIST) break;
-  }
-  return -1;
 }
 
 // The hidden temporary file a whole file is written to: beside its target,
@@ -118,66 +84,6 @@ class StagedFile {
   int fd_ = -1;
   int error_ = 0;
   bool renamed_ = false;
-};
-
-// A new file, written whole before it has a name a user sees: it has none
-// where the file system makes such files, so that a kill leaves nothing of
-// it; elsewhere it has a hidden one beside its names, removed at the end.
-class UnnamedFile {
- public:
-  explicit UnnamedFile(const std::string& beside) {
-    const std::string folder = FolderOf(beside);
-    fd_ = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd_ >= 0) {
-      source_ = "/proc/self/fd/" + std::to_string(fd_);
-      return;
-    }
-    fd_ = OpenHiddenBeside(beside, hidden_);
-    if (fd_ < 0) error_ = errno;
-    source_ = hidden_;
-  }
-  ~UnnamedFile() {
-    if (fd_ >= 0) close(fd_);
-    if (!hidden_.empty()) unlink(hidden_.c_str());
-  }
-  UnnamedFile(const UnnamedFile&) = delete;
-  UnnamedFile& operator=(const UnnamedFile&) = delete;
-
-  // Writes bytes and syncs them; 0 or the errno of the first failure.
-  int Fill(std::string_view bytes) {
-    if (error_ == 0) error_ = WriteAll(fd_, bytes);
-    if (error_ == 0 && fsync(fd_) != 0) error_ = errno;
-    return error_;
-  }
-
-  // Gives the file the name unless a file has it: 0, EEXIST or the errno of
-  // the failure. A link is made only where no file is, in one step.
-  int TakeName(const std::string& name) {
-    if (linkat(AT_FDCWD, source_.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return Named(name);
-    if (hidden_.empty() || !NoLinksHere(errno)) return errno;
-    // Without links (FAT, the browser's memory) a free name is taken by a
-    // rename, which a file made under that name in the moment between
-    // would lose.
-    struct stat status {};
-    if (lstat(name.c_str(), &status) == 0) return EEXIST;
-    if (std::rename(hidden_.c_str(), name.c_str()) != 0) return errno;
-    hidden_.clear();
-    return Named(name);
-  }
-
- private:
-  static bool NoLinksHere(int error) {
-    return error == EPERM || error == EMLINK || error == ENOSYS || error == EOPNOTSUPP;
-  }
-  static int Named(const std::string& name) {
-    SyncFolder(name);
-    return 0;
-  }
-
-  int fd_ = -1;
-  int error_ = 0;
-  std::string source_;  // the path a link is made from
-  std::string hidden_;  // the file's hidden name while it has one
 };
 
 }  // namespace
