@@ -579,5 +579,13 @@ test('the slider shows each frame as it was first shown and names it; a share li
   await again.waitForFunction((frame) => document.getElementById('position').textContent.startsWith(`frame ${frame} of`),
                               {}, clicked - 5);
   assert.equal(await again.evaluate(() => window.canvasHash()), firstShown[clicked - 5], `frame ${clicked - 5}`);
+  // The final text screen is no frame of the animation. The slider paused
+  // the PC, which takes Esc once it runs again.
+  await again.keyboard.down('Alt');
+  await again.keyboard.press('Pause');
+  await again.keyboard.up('Alt');
+  await again.keyboard.press('Escape');
+  assert.equal(await endLine(again), 'Nebulor ended with exit code 0.');
+  await again.waitForFunction(() => getComputedStyle(document.getElementById('timeline')).visibility === 'hidden');
   await again.close();
 });
