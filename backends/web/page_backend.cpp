@@ -52,8 +52,16 @@ EM_JS(void, PageShowsText, (int text), { Module.nebulorPage.showsText(text != 0)
 // What the emulator tells the user (a picture saved), or empty.
 EM_JS(void, PageNotice, (const char* text), { Module.nebulorPage.notice(UTF8ToString(text)); });
 
-EM_JS(void, PageFrameShown, (const char* adapter, int fps, const char* keys),
-      { Module.nebulorPage.frameShown(UTF8ToString(adapter), fps, UTF8ToString(keys)); });
+// A frame shown, with what the share link and the timeline need: the keys
+// that replay the run to it, and the animation's frame shown, first and
+// newest (-1 outside the animation) with their words while paused.
+EM_JS(void, PageFrameShown,
+      (const char* adapter, int fps, const char* keys, int paused, double frame, double first, double newest,
+       const char* position),
+      {
+        Module.nebulorPage.frameShown(UTF8ToString(adapter), fps, UTF8ToString(keys), paused != 0, frame, first, newest,
+                                      UTF8ToString(position));
+      });
 
 // The share link's replay once the run is over, when no frame follows.
 EM_JS(void, PageShare, (const char* adapter, int fps, const char* keys),
@@ -63,6 +71,13 @@ EM_JS(int, PageHidden, (), { return document.hidden ? 1 : 0; });
 
 // The next request of the page's buttons: 0 none, 1 screenshot, 2 user break.
 EM_JS(int, PageTakeRequest, (), { return Module.nebulorPage.requests.shift() || 0; });
+
+// The animation's frame the timeline's slider was last moved to, or -1.
+EM_JS(double, PageTakeFrameWanted, (), {
+  const frame = Module.nebulorPage.frameWanted;
+  Module.nebulorPage.frameWanted = -1;
+  return frame;
+});
 
 // The next text pasted on the page, its UTF-8 in a buffer of malloc's that
 // the caller frees; nullptr when there is none.
@@ -127,7 +142,9 @@ class PageBackend final : public Backend {
   void Present(const platform::ShownScreen& screen, const HostStatus& status) override {
     Draw(screen);
     Tell(status.notice);
-    PageFrameShown(emu::AdapterName(adapter_), status.fps, status.typed.c_str());
+    PageFrameShown(emu::AdapterName(adapter_), status.fps, status.typed.c_str(), status.paused ? 1 : 0,
+                   static_cast<double>(status.frame), static_cast<double>(status.first_frame),
+                   static_cast<double>(status.newest_frame), status.position.c_str());
     YieldIfBusy();
   }
   HostTime Now() const override { return Clock::now(); }
@@ -227,6 +244,10 @@ bool PageBackend::Deliver(InputSink& sink) {
   for (int request = PageTakeRequest(); request != 0; request = PageTakeRequest()) {
     if (request == 1) sink.Command(HostCommand::kScreenshot);
     if (request == 2) sink.UserBreak();
+    delivered = true;
+  }
+  if (const double frame = PageTakeFrameWanted(); frame >= 0) {
+    sink.GoToFrame(static_cast<long long>(frame));
     delivered = true;
   }
   while (!pending_.empty()) {

@@ -49,19 +49,31 @@ after(async () => {
 
 // Opens the page with a query. Every frame the page shows is counted, and
 // the canvas is copied at the first frame whose replay keys are `capture`.
-async function open(query, capture = null) {
+// With `hashes`, each of the animation's frames is kept as a hash of the
+// canvas when it was first shown (window.seen.firstShown), and
+// window.canvasHash() gives the canvas's now.
+async function open(query, capture = null, hashes = false) {
   const page = await browser.newPage();
   page.setDefaultTimeout(kDeadline);
-  await page.evaluateOnNewDocument((wanted) => {
-    window.seen = {frames: 0, captured: null};
+  await page.evaluateOnNewDocument((wanted, hashes) => {
+    window.seen = {frames: 0, captured: null, firstShown: {}};
+    window.canvasHash = () => {
+      const canvas = document.getElementById('canvas');
+      const words = new Uint32Array(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data.buffer);
+      let hash = 0x811c9dc5;
+      for (const word of words) hash = Math.imul(hash ^ word, 0x01000193) >>> 0;
+      return `${canvas.width}x${canvas.height}:${hash}`;
+    };
     window.addEventListener('nebulor-frame', (event) => {
       ++window.seen.frames;
-      if (event.detail.keys !== wanted || window.seen.captured) return;
+      const {keys, frame} = event.detail;
+      if (hashes && frame >= 0 && !(frame in window.seen.firstShown)) window.seen.firstShown[frame] = window.canvasHash();
+      if (keys !== wanted || window.seen.captured) return;
       const canvas = document.getElementById('canvas');
       const image = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
       window.seen.captured = {width: image.width, height: image.height, rgba: Array.from(image.data)};
     });
-  }, capture);
+  }, capture, hashes);
   await page.goto(base + query);
   return page;
 }
@@ -412,7 +424,70 @@ test('a paste types the clipboard\'s text as keys, from Shift+Insert and from th
 const kViewports = [[320, 480], [480, 320], [390, 844], [844, 390], [768, 1024], [1024, 768], [1920, 1080],
                     [1080, 1920]];
 
-test('the screen, the touch keys and the bar fit every viewport; upright, the text keeps 8 pixels a character',
+// Where the screen, the controls and the timeline are in each viewport.
+// In the animation (paused, so that the position is named) the slider is
+// one of the controls; outside it the timeline is not shown.
+async function checkViewports(page, touch, animation) {
+  for (const [width, height] of kViewports) {
+    const what = `${width}x${height}${touch ? ' with touch keys' : ''}${animation ? ' in the animation' : ''}`;
+    await page.setViewport({width, height, hasTouch: touch, isMobile: touch});
+    const seen = await page.evaluate(async () => {
+      // The layout and what follows a resize have run after two frames.
+      await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+      const box = (element) => element.getBoundingClientRect().toJSON();
+      // A control is reachable where a tap at its centre hits it.
+      const reachable = (element) => {
+        const {left, top, width, height} = element.getBoundingClientRect();
+        const hit = document.elementFromPoint(left + width / 2, top + height / 2);
+        return hit !== null && element.contains(hit);
+      };
+      const controls = [...document.querySelectorAll('#touch button, #tools > *, #timeline > *')]
+                           .filter((element) => element.getClientRects().length > 0 &&
+                                                getComputedStyle(element).visibility === 'visible')
+                           .map((element) => ({name: element.dataset.key || element.id, box: box(element),
+                                               reachable: reachable(element)}));
+      return {controls, stage: box(document.getElementById('stage')), screen: box(document.getElementById('screen')),
+              cursor: box(document.getElementById('cursor')), portrait: innerHeight > innerWidth};
+    });
+    const timeline = seen.controls.filter((control) => ['slider', 'position'].includes(control.name));
+    assert.equal(seen.controls.length - timeline.length, touch ? 19 + 5 : 5, `${what}: the keys and the bar are shown`);
+    assert.deepEqual(timeline.map((control) => control.name), animation ? ['slider', 'position'] : [],
+                     `${what}: the timeline`);
+    // The part of the screen in view: a zoomed one scrolls within the stage.
+    const shown = {left: Math.max(seen.screen.left, seen.stage.left), top: Math.max(seen.screen.top, seen.stage.top),
+                   right: Math.min(seen.screen.right, seen.stage.right),
+                   bottom: Math.min(seen.screen.bottom, seen.stage.bottom)};
+    const inside = (b) => b.left >= -0.5 && b.top >= -0.5 && b.right <= width + 0.5 && b.bottom <= height + 0.5;
+    const overlap = (a, b) => a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.top < b.bottom - 0.5 &&
+                              b.top < a.bottom - 0.5;
+    assert.ok(inside(shown), `${what}: screen at ${JSON.stringify(shown)}`);
+    assert.ok((shown.right - shown.left) * (shown.bottom - shown.top) >= 0.3 * width * height,
+              `${what}: the screen takes the room: ${JSON.stringify(shown)}`);
+    for (const control of seen.controls) {
+      assert.ok(inside(control.box) && control.reachable, `${what}: ${control.name} at ${JSON.stringify(control.box)}`);
+      assert.ok(!overlap(control.box, shown), `${what}: ${control.name} over the screen`);
+    }
+    const slider = timeline.find((control) => control.name === 'slider');
+    if (slider) {
+      // Under the screen, long enough to aim along and, for a finger, as
+      // tall as the touch keys.
+      const key = seen.controls.find((control) => control.name === '1');
+      assert.ok(slider.box.top >= shown.bottom - 0.5, `${what}: the slider is under the screen`);
+      assert.ok(slider.box.width >= 120 && slider.box.height >= (touch ? key.box.height - 0.5 : 16),
+                `${what}: the slider is ${slider.box.width}x${slider.box.height}`);
+    }
+    if (seen.portrait && !animation) {
+      // The text screen is 80 columns wide.
+      assert.ok((seen.screen.right - seen.screen.left) / 80 >= 8, `${what}: ${seen.screen.right - seen.screen.left}`);
+      assert.ok(seen.cursor.left >= shown.left && seen.cursor.right <= shown.right && seen.cursor.top >= shown.top &&
+                    seen.cursor.bottom <= shown.bottom,
+                `${what}: the cursor ${JSON.stringify(seen.cursor)} is in view`);
+    }
+  }
+}
+
+test('the screen, the touch keys, the bar and the slider fit every viewport; upright, the text keeps 8 pixels a ' +
+         'character',
      async () => {
   for (const touch of [true, false]) {
     const page = await browser.newPage();
@@ -422,49 +497,96 @@ test('the screen, the touch keys and the bar fit every viewport; upright, the te
     // The dialog, with its cursor.
     await page.waitForFunction(() => document.body.classList.contains('text') &&
                                      !document.getElementById('cursor').hidden);
-    for (const [width, height] of kViewports) {
-      const what = `${width}x${height}${touch ? ' with touch keys' : ''}`;
-      await page.setViewport({width, height, hasTouch: touch, isMobile: touch});
-      const seen = await page.evaluate(async () => {
-        // The layout and what follows a resize have run after two frames.
-        await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
-        const box = (element) => element.getBoundingClientRect().toJSON();
-        // A control is reachable where a tap at its centre hits it.
-        const reachable = (element) => {
-          const {left, top, width, height} = element.getBoundingClientRect();
-          const hit = document.elementFromPoint(left + width / 2, top + height / 2);
-          return hit !== null && element.contains(hit);
-        };
-        const controls = [...document.querySelectorAll('#touch button, #tools > *')]
-                             .filter((element) => element.getClientRects().length > 0)
-                             .map((element) => ({name: element.dataset.key || element.id, box: box(element),
-                                                 reachable: reachable(element)}));
-        return {controls, stage: box(document.getElementById('stage')), screen: box(document.getElementById('screen')),
-                cursor: box(document.getElementById('cursor')), portrait: innerHeight > innerWidth};
-      });
-      assert.equal(seen.controls.length, touch ? 19 + 5 : 5, `${what}: the keys and the bar are shown`);
-      // The part of the screen in view: a zoomed one scrolls within the stage.
-      const shown = {left: Math.max(seen.screen.left, seen.stage.left), top: Math.max(seen.screen.top, seen.stage.top),
-                     right: Math.min(seen.screen.right, seen.stage.right),
-                     bottom: Math.min(seen.screen.bottom, seen.stage.bottom)};
-      const inside = (b) => b.left >= -0.5 && b.top >= -0.5 && b.right <= width + 0.5 && b.bottom <= height + 0.5;
-      const overlap = (a, b) => a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.top < b.bottom - 0.5 &&
-                                b.top < a.bottom - 0.5;
-      assert.ok(inside(shown), `${what}: screen at ${JSON.stringify(shown)}`);
-      assert.ok((shown.right - shown.left) * (shown.bottom - shown.top) >= 0.3 * width * height,
-                `${what}: the screen takes the room: ${JSON.stringify(shown)}`);
-      for (const control of seen.controls) {
-        assert.ok(inside(control.box) && control.reachable, `${what}: ${control.name} at ${JSON.stringify(control.box)}`);
-        assert.ok(!overlap(control.box, shown), `${what}: ${control.name} over the screen`);
-      }
-      if (seen.portrait) {
-        // The text screen is 80 columns wide.
-        assert.ok((seen.screen.right - seen.screen.left) / 80 >= 8, `${what}: ${seen.screen.right - seen.screen.left}`);
-        assert.ok(seen.cursor.left >= shown.left && seen.cursor.right <= shown.right && seen.cursor.top >= shown.top &&
-                      seen.cursor.bottom <= shown.bottom,
-                  `${what}: the cursor ${JSON.stringify(seen.cursor)} is in view`);
-      }
-    }
+    await checkViewports(page, touch, false);
+    // The animation, paused at a frame, where the position is named.
+    await page.goto(base + `?keys=${encodeURIComponent('<Enter*9><wait 30><pause>')}`);
+    await page.waitForFunction(() => document.getElementById('position').textContent !== '');
+    await checkViewports(page, touch, true);
     await page.close();
   }
+});
+
+// The position the page names beside the slider: "frame 12 of 34", or
+// empty while the newest frame runs.
+const positionText = (page) => page.$eval('#position', (element) => element.textContent);
+
+async function waitForPosition(page, text) {
+  await page.waitForFunction((wanted) => document.getElementById('position').textContent === wanted, {}, text);
+}
+
+test('the slider shows each frame as it was first shown and names it; a share link taken there reopens it, paused',
+     async () => {
+  // Past the history's first kept state after the start, unpaced.
+  const keys = '<Enter*9><wait 1500><pause>';
+  const page = await open(`?adapter=cga&fps=0&keys=${encodeURIComponent(keys)}`, null, true);
+  await page.waitForFunction(() => /^frame \d+ of \d+$/.test(document.getElementById('position').textContent));
+  const newest = Number(/^frame (\d+) of \1$/.exec(await positionText(page))[1]);
+  assert.ok(newest > 1200, `${await positionText(page)}`);
+  await page.waitForFunction(() => document.getElementById('slider').max !== '0');
+  assert.deepEqual(await page.$eval('#slider', (slider) => [slider.min, slider.max, slider.value].map(Number)),
+                   [0, newest, newest], 'the slider stands at the newest frame');
+  const firstShown = await page.evaluate(() => window.seen.firstShown);
+  for (let frame = 0; frame <= newest; ++frame) assert.ok(firstShown[frame], `frame ${frame} was shown`);
+
+  // A frame after the kept state, then one before it: each is the picture
+  // first shown, which its neighbours are not.
+  for (const frame of [1100, 700]) {
+    assert.notEqual(firstShown[frame], firstShown[frame - 1], `frame ${frame} differs from the one before`);
+    assert.notEqual(firstShown[frame], firstShown[frame + 1], `frame ${frame} differs from the one after`);
+    await page.$eval('#slider', (slider, value) => {
+      slider.value = value;
+      slider.dispatchEvent(new Event('input', {bubbles: true}));
+    }, frame);
+    await waitForPosition(page, `frame ${frame} of ${newest}`);
+    assert.equal(await page.evaluate(() => window.canvasHash()), firstShown[frame], `frame ${frame}`);
+    await page.waitForFunction((value) => document.getElementById('slider').value === String(value), {}, frame);
+  }
+
+  // A click a quarter along the slider goes about a quarter along.
+  const box = await page.$eval('#slider', (slider) => slider.getBoundingClientRect().toJSON());
+  await page.mouse.click(box.left + box.width / 4, box.top + box.height / 2);
+  await page.waitForFunction(() => !document.getElementById('position').textContent.startsWith('frame 700 '));
+  const clicked = Number(/^frame (\d+) of /.exec(await positionText(page))[1]);
+  assert.ok(Math.abs(clicked - newest / 4) < newest / 20, `a quarter along ${newest}: ${clicked}`);
+  assert.equal(await page.evaluate(() => window.canvasHash()), firstShown[clicked], `frame ${clicked}`);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas', 'the keyboard focus goes back');
+
+  // The link holds the keys that reach the frame, then the pause.
+  const link = new URL(await page.$eval('#share', (element) => element.href));
+  assert.match(link.searchParams.get('keys'), /<wait \d+><pause>$/);
+  await page.close();
+  const again = await open(link.search, null, true);
+  await waitForPosition(again, `frame ${clicked} of ${clicked}`);
+  assert.equal(await again.evaluate(() => window.canvasHash()), firstShown[clicked], 'the share link\'s frame');
+
+  // Running again, the slider follows the frames a few times a second at
+  // most, and the position is no longer named; moved, it pauses the run.
+  await again.keyboard.down('Alt');
+  await again.keyboard.press('Pause');
+  await again.keyboard.up('Alt');
+  await again.waitForFunction((from) => Number(document.getElementById('slider').value) > from + 100, {}, clicked);
+  assert.equal(await positionText(again), '');
+  const values = await again.evaluate(async () => {
+    const slider = document.getElementById('slider'), seen = new Set();
+    for (const end = performance.now() + 2000; performance.now() < end;)
+      await new Promise((resolve) => requestAnimationFrame(() => resolve(seen.add(slider.value))));
+    return seen.size;
+  });
+  assert.ok(values >= 2 && values <= 2 * 4 + 2, `${values} slider positions in two seconds`);
+  await again.$eval('#slider', (slider, value) => {
+    slider.value = value;
+    slider.dispatchEvent(new Event('input', {bubbles: true}));
+  }, clicked - 5);
+  await again.waitForFunction((frame) => document.getElementById('position').textContent.startsWith(`frame ${frame} of`),
+                              {}, clicked - 5);
+  assert.equal(await again.evaluate(() => window.canvasHash()), firstShown[clicked - 5], `frame ${clicked - 5}`);
+  // The final text screen is no frame of the animation. The slider paused
+  // the PC, which takes Esc once it runs again.
+  await again.keyboard.down('Alt');
+  await again.keyboard.press('Pause');
+  await again.keyboard.up('Alt');
+  await again.keyboard.press('Escape');
+  assert.equal(await endLine(again), 'Nebulor ended with exit code 0.');
+  await again.waitForFunction(() => getComputedStyle(document.getElementById('timeline')).visibility === 'hidden');
+  await again.close();
 });
