@@ -398,6 +398,7 @@ status_says() {  # session row pattern (extended): the whole row matches
     sleep 0.1
   done
   fail "$1: row $2 is [$(row "$1" "$2")], not [$3]"
+  screen "$1"
 }
 start status 100 30 --pictures="$work/status-pictures"
 wait_for_text status "Input the # of spokes"
@@ -405,8 +406,11 @@ dialog=$(screen status | head -n 25)
 picture_name="$work/status-pictures/nebulor-[0-9]{8}-[0-9]{6}"
 keys status C-] s
 status_says status 30 "screenshot saved to $picture_name\.png"
+# The path is long: beside the rate it would wrap onto a second row, so the
+# next keys wait for it to go.
+status_says status 30 ""
 keys status C-] p
-status_says status 30 "paused( - screenshot saved to .*)?"
+status_says status 30 "paused"
 keys status C-] +
 status_says status 30 "75 fps - paused( - .*)?"
 keys status C-] -
