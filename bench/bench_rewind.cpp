@@ -15,13 +15,6 @@
 
 namespace {
 
-class BenchHost : public platform::MachineHost {
- public:
-  bool OnKeyPoll(platform::Machine&) override { return true; }
-  void OnKeyWait(platform::Machine& machine) override { machine.RequestBreak(); }
-  void OnPageShown(platform::Machine&) override {}
-};
-
 // The animation as the program runs it, on a VGA machine, from its initial
 // drawing (frame 0).
 struct Animation {
@@ -34,7 +27,7 @@ struct Animation {
     AdvanceStep();
     DrawViews();
   }
-  BenchHost host;
+  bench::BenchHost host;
   platform::Machine machine{platform::Adapter::kVga, host};
   platform::MachineScope scope{machine};
   emu::KeyScriptWriter replay;

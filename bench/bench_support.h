@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the benchmarks share: the same galaxy for each star count, with an
-// intruder on its way in, and the time per star as a counter.
+// What the benchmarks share: a machine's host that never waits, the same
+// galaxy for each star count, with an intruder on its way in, and the time
+// per star as a counter.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -8,9 +9,19 @@
 #include <cstdint>
 
 #include "display/globals.h"
+#include "platform/machine.h"
 #include "sim/state.h"
 
 namespace bench {
+
+// A host that never holds the program up: a key poll is answered by the
+// keyboard as it is, and a wait for a key ends in a user break.
+class BenchHost : public platform::MachineHost {
+ public:
+  bool OnKeyPoll(platform::Machine&) override { return true; }
+  void OnKeyWait(platform::Machine& machine) override { machine.RequestBreak(); }
+  void OnPageShown(platform::Machine&) override {}
+};
 
 // Builds 100 stars (10 x 10) or 1500 (30 x 50) on the current screen height;
 // max_y replaces it first when given.

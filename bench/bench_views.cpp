@@ -19,20 +19,13 @@
 
 namespace {
 
-class BenchHost : public platform::MachineHost {
- public:
-  bool OnKeyPoll(platform::Machine&) override { return true; }
-  void OnKeyWait(platform::Machine& machine) override { machine.RequestBreak(); }
-  void OnPageShown(platform::Machine&) override {}
-};
-
 // A VGA machine in graphics mode with the galaxy built on its screen.
 struct OpenDisplay {
   explicit OpenDisplay(std::int64_t stars) {
     SetupDisplay();
     bench::BuildBenchGalaxy(stars);
   }
-  BenchHost host;
+  bench::BenchHost host;
   platform::Machine machine{platform::Adapter::kVga, host};
   platform::MachineScope scope{machine};
 };
