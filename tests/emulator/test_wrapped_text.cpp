@@ -23,7 +23,7 @@ TEST(WrappedLines, BreaksAtSpacesAndCutsWordsNoLineHolds) {
       {"", 10, {}},
       {"  spaces   between  ", 20, {"spaces between"}},
       // A path is cut where the line ends, after what fits before it.
-      {"saved /tmp/pictures/nebulor-1.png", 10, {"saved", "/tmp/pictu", "res/nebulo", "r-1.png"}},
+      {"saved /srv/pictures/nebulor-1.png", 10, {"saved", "/srv/pictu", "res/nebulo", "r-1.png"}},
       {"abcdefghij", 5, {"abcde", "fghij"}},
       // Characters, not bytes: code page 437's glyphs are several bytes.
       {"\u2554\u2550\u2550\u2557 \u2551\u2551", 4, {"\u2554\u2550\u2550\u2557", "\u2551\u2551"}},
